@@ -1,0 +1,15 @@
+# Benchmarks: speed and memory goals live here, never in timed unit tests.
+find_package(benchmark QUIET)
+file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+if(benchmark_FOUND AND bench_srcs)
+  foreach(src ${bench_srcs})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(bench_${name} ${src})
+    target_link_libraries(bench_${name} PRIVATE velmaren_fakes velmaren_sim benchmark::benchmark)
+    if(VELMAREN_TESTS)
+      # A quick run keeps every benchmark working; the numbers come from running it by hand.
+      add_test(NAME bench_${name} COMMAND bench_${name} --benchmark_min_time=0.01)
+      set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 120)
+    endif()
+  endforeach()
+endif()

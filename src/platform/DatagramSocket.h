@@ -1,0 +1,45 @@
+// UDP datagram endpoint: bind with address sharing, send to an address text, receive on the GUI thread.
+#pragma once
+
+#include "platform/Bytes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vm {
+
+struct Datagram {
+    Bytes data;
+    std::string sourceAddress;  // dotted IPv4 text
+    std::uint16_t sourcePort = 0;
+};
+
+class DatagramSocket {
+public:
+    virtual ~DatagramSocket() = default;
+    // Binds the local address (empty text = all IPv4 addresses) and port with
+    // address sharing. Binding a bound socket changes nothing and succeeds.
+    virtual bool bind(const std::string& localAddress, std::uint16_t port, std::string* error) = 0;
+    virtual void close() = 0;
+    virtual bool isBound() const = 0;
+    virtual std::uint16_t localPort() const = 0;
+    // Sends one datagram; the address text must be a dotted IPv4 address.
+    virtual bool sendTo(const Bytes& data, const std::string& address, std::uint16_t port,
+                        std::string* error) = 0;
+
+    // Called on the GUI thread for each received datagram.
+    std::function<void(const Datagram&)> onDatagram;
+};
+
+class Network {
+public:
+    virtual ~Network() = default;
+    virtual std::unique_ptr<DatagramSocket> createSocket() = 0;
+};
+
+// Datagrams larger than this are not delivered (the command socket's receive buffer).
+constexpr std::size_t kMaxDatagramSize = 8192;
+
+}  // namespace vm

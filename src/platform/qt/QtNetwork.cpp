@@ -1,0 +1,84 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+namespace vm {
+namespace {
+
+class QtDatagramSocket : public DatagramSocket {
+public:
+    explicit QtDatagramSocket(const QtNetwork& net) : net_(net) {
+        QObject::connect(&socket_, &QUdpSocket::readyRead, [this] { readAll(); });
+    }
+    bool bind(const std::string& localAddress, std::uint16_t port, std::string* error) override {
+        if (socket_.state() == QAbstractSocket::BoundState) return true;
+        QHostAddress addr = localAddress.empty() ? QHostAddress(QHostAddress::AnyIPv4)
+                                                 : QHostAddress(QString::fromStdString(localAddress));
+        if (addr.isNull()) {
+            if (error) *error = "invalid local address";
+            return false;
+        }
+        if (!socket_.bind(addr, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+            if (error) *error = socket_.errorString().toStdString();
+            return false;
+        }
+        return true;
+    }
+    void close() override { socket_.close(); }
+    bool isBound() const override { return socket_.state() == QAbstractSocket::BoundState; }
+    std::uint16_t localPort() const override { return socket_.localPort(); }
+    bool sendTo(const Bytes& data, const std::string& address, std::uint16_t port, std::string* error) override {
+        QHostAddress to(QString::fromStdString(address));
+        if (to.isNull() || to.protocol() != QAbstractSocket::IPv4Protocol) {
+            if (error) *error = "host not found";
+            return false;
+        }
+        if (net_.allowSend && !net_.allowSend(address)) {
+            if (error) *error = "destination refused outside the loopback range";
+            return false;
+        }
+        const qint64 sent = socket_.writeDatagram(reinterpret_cast<const char*>(data.data()),
+                                                  static_cast<qint64>(data.size()), to, port);
+        if (sent != static_cast<qint64>(data.size())) {
+            if (error) *error = socket_.errorString().toStdString();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void readAll() {
+        while (socket_.hasPendingDatagrams()) {
+            QNetworkDatagram d = socket_.receiveDatagram(65536);
+            if (!d.isValid()) break;
+            const QByteArray payload = d.data();
+            if (static_cast<std::size_t>(payload.size()) > kMaxDatagramSize) continue;
+            if (!onDatagram) continue;
+            QHostAddress from = d.senderAddress();
+            bool ok = false;
+            const quint32 v4 = from.toIPv4Address(&ok);
+            Datagram out;
+            out.data.assign(payload.begin(), payload.end());
+            out.sourceAddress = ok ? QHostAddress(v4).toString().toStdString() : from.toString().toStdString();
+            out.sourcePort = static_cast<std::uint16_t>(d.senderPort());
+            onDatagram(out);
+            if (socket_.state() != QAbstractSocket::BoundState) break;  // the handler closed it
+        }
+    }
+    const QtNetwork& net_;
+    QUdpSocket socket_;
+};
+
+}  // namespace
+
+std::unique_ptr<DatagramSocket> QtNetwork::createSocket() { return std::make_unique<QtDatagramSocket>(*this); }
+
+bool isLoopbackAddress(const std::string& address) {
+    QHostAddress a(QString::fromStdString(address));
+    if (a.isNull() || a.protocol() != QAbstractSocket::IPv4Protocol) return false;
+    return (a.toIPv4Address() >> 24) == 127;
+}
+
+}  // namespace vm

@@ -1,0 +1,94 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimeZone>
+#include <QUrl>
+
+namespace vm {
+
+LocalDateTime QtClock::now() const {
+    const QDateTime t = QDateTime::currentDateTime();
+    LocalDateTime r;
+    r.year = t.date().year();
+    r.month = t.date().month();
+    r.day = t.date().day();
+    r.hour = t.time().hour();
+    r.minute = t.time().minute();
+    r.second = t.time().second();
+    r.millisecond = t.time().msec();
+    r.zone = t.timeZoneAbbreviation().toStdString();
+    return r;
+}
+
+LocaleFormats QtLocale::formats() const {
+    const QLocale l = QLocale::system();
+    LocaleFormats f;
+    f.shortDate = l.dateFormat(QLocale::ShortFormat).toStdString();
+    f.longTime = l.timeFormat(QLocale::LongFormat).toStdString();
+    f.decimalSeparator = QString(l.decimalPoint()).toStdString();
+    f.thousandsSeparator = QString(l.groupSeparator()).toStdString();
+    return f;
+}
+
+int QtShell::open(const std::string& operation, const std::string& target, const std::string& parameters,
+                  const std::string& workingFolder, ShowMode) {
+    if (operation != "open") return 2;
+    const QString t = QString::fromStdString(target);
+    if (t.startsWith("http://") || t.startsWith("https://")) return QDesktopServices::openUrl(QUrl(t)) ? 42 : 2;
+    QFileInfo info(t);
+    if (!info.exists()) return 2;  // file not found
+    if (info.isExecutable() && !info.isDir()) {
+        const QStringList args = parameters.empty() ? QStringList{} : QProcess::splitCommand(QString::fromStdString(parameters));
+        return QProcess::startDetached(t, args, QString::fromStdString(workingFolder)) ? 42 : 2;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? 42 : 31;
+}
+
+namespace {
+
+// "Settings files (*.ini)|*.ini|All files (*.*)|*.*" -> "Settings files (*.ini);;All files (*.*)"
+QString qtFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i];
+    return out.join(";;");
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& r) {
+    QFileDialog d(parent_, QString::fromStdString(r.title), QString::fromStdString(r.initialFolder), qtFilter(r.filter));
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(d.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& r) {
+    QFileDialog d(parent_, QString::fromStdString(r.title), QString::fromStdString(r.initialFolder), qtFilter(r.filter));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(d.selectedFiles().first()).toStdString();
+}
+
+bool QtDialogs::askYesNo(const std::string& text, int x, int y) {
+    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                    parent_);
+    box.move(x, y);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::showError(const std::string& text) {
+    QMessageBox::critical(parent_, QString(), QString::fromStdString(text));
+}
+
+}  // namespace vm

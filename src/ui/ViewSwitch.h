@@ -1,0 +1,13 @@
+// The View switch between the QPSK and the S2 family, and showing one channel's family.
+#pragma once
+
+namespace vm {
+
+struct App;
+
+void DVBS1Click(App& app);
+void DVBS2Click(App& app);
+// Sets the channel's DemodKind (1 QPSK, else S2) and shows and enables only that family's panel.
+void showFamily(App& app, int channel, int demodKind);
+
+}  // namespace vm
