@@ -109,14 +109,14 @@ void buildS2Panel(WindowBuilder& b, int channel, int left) {
         entryRow(b, n.lnbLabel, "LNB Frequency", n.lnbBox, 266);
         entryRow(b, n.freqLabel, "Ch Frequency", n.freqBox, 288);
         entryRow(b, n.symbolLabel, "Symbol Rate", n.symbolBox, 310);
-        b.add(n.clockGroup, Kind::GroupBox, {6, 332, 134, 40}).setText("TS Clock Mode");
+        b.add(n.clockGroup, Kind::GroupBox, {6, 332, 140, 40}).setText("TS Clock Mode");
         b.within(n.clockGroup, [&] {
             Component& cont = b.add(n.clockContinuous, Kind::RadioButton, {6, 16, 78, 16});
             cont.setText("Continuous");
             cont.setChecked(true);
-            b.add(n.clockPunct, Kind::RadioButton, {84, 16, 46, 16}).setText("Punct");
+            b.add(n.clockPunct, Kind::RadioButton, {80, 16, 56, 16}).setText("Punct");
         });
-        Component& tei = b.add(n.tei, Kind::CheckBox, {146, 348, 46, 16});
+        Component& tei = b.add(n.tei, Kind::CheckBox, {150, 348, 42, 16});
         tei.setText("TEI");
         tei.setChecked(true);
         bottomRows(b, n, colours::kField);

@@ -1,0 +1,272 @@
+#include "gui/Binder.h"
+
+#include "gui/Colour.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace vm::gui {
+namespace {
+
+const char* kNameProperty = "componentName";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Label captions may carry a carriage return as their line break.
+QString displayText(const std::string& s) {
+    QString t = qs(s);
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+
+}  // namespace
+
+Binder::Binder(ComponentModel& model, View& view) : model_(model), view_(view) {
+    for (Component* c : model_.all())
+        if (QObject* w = view_.widget(c->name())) connectUser(*c, w);
+    observer_ = model_.addObserver([this](const Component& c, Property p) { apply(c, p); });
+}
+
+Binder::~Binder() { model_.removeObserver(observer_); }
+
+void Binder::showAll() {
+    for (Component* c : model_.all())
+        for (Property p : {Property::Geometry, Property::Style, Property::Range, Property::Items, Property::ItemIndex,
+                           Property::Text, Property::Colour, Property::BarColour, Property::Progress, Property::Checked,
+                           Property::Enabled, Property::Visible})
+            apply(*c, p);
+}
+
+void Binder::apply(const Component& c, Property p) {
+    QObject* w = view_.widget(c.name());
+    if (!w) return;
+    auto* widget = qobject_cast<QWidget*>(w);
+    switch (p) {
+    case Property::Text: applyText(c, w); break;
+    case Property::Colour: applyColour(c, w); break;
+    case Property::Visible:
+        if (auto* a = qobject_cast<QAction*>(w)) a->setVisible(c.visible());
+        else if (c.kind() == Kind::Menu) break;
+        else if (widget && (c.kind() != Kind::Window || c.name() == "AboutBox")) widget->setVisible(c.visible());
+        break;
+    case Property::Enabled:
+        if (auto* a = qobject_cast<QAction*>(w)) a->setEnabled(c.enabled());
+        else if (widget) widget->setEnabled(c.enabled());
+        break;
+    case Property::Checked: {
+        if (auto* a = qobject_cast<QAction*>(w)) {
+            QSignalBlocker b(a);
+            if (c.checked()) a->setCheckable(true);
+            a->setChecked(c.checked());
+        } else if (auto* btn = qobject_cast<QAbstractButton*>(w)) {
+            QSignalBlocker b(btn);
+            if (btn->isCheckable()) btn->setChecked(c.checked());
+        }
+        break;
+    }
+    case Property::Items: applyItems(c, w); break;
+    case Property::ItemIndex:
+        if (auto* cb = qobject_cast<QComboBox*>(w)) {
+            QSignalBlocker b(cb);
+            cb->setCurrentIndex(c.itemIndex());
+            if (cb->isEditable()) cb->setEditText(qs(c.text()));
+        }
+        break;
+    case Property::Style:
+        if (auto* cb = dynamic_cast<ModelComboBox*>(w)) {
+            QSignalBlocker b(cb);
+            const bool wasEditable = cb->isEditable();
+            cb->setEditable(c.style() != BoxStyle::PickList);
+            if (cb->isEditable() && (!wasEditable || !cb->lineEdit()->property(kNameProperty).isValid())) {
+                cb->lineEdit()->setProperty(kNameProperty, qs(c.name()));
+                cb->lineEdit()->installEventFilter(this);
+                const std::string name = c.name();
+                connect(cb->lineEdit(), &QLineEdit::textEdited, this,
+                        [this, name](const QString& t) { model_.userSetText(name, t.toStdString()); });
+            }
+            applyItems(c, w);
+            applyColour(c, w);
+        }
+        break;
+    case Property::Range:
+    case Property::Progress:
+        if (auto* pb = qobject_cast<QProgressBar*>(w)) {
+            pb->setRange(c.minValue(), c.maxValue());
+            pb->setValue(c.progress());
+        }
+        break;
+    case Property::BarColour:
+        if (auto* pb = qobject_cast<QProgressBar*>(w)) {
+            pb->setStyleSheet(QString("QProgressBar { border: 1px solid #808080; background: %1; }"
+                                      "QProgressBar::chunk { background: %2; }")
+                                  .arg(toQColor(c.backColour(), QColor(0xCF, 0xD1, 0xC5)).name(),
+                                       toQColor(c.barColour(), QColor(0x8C, 0x8C, 0xFF)).name()));
+        }
+        break;
+    case Property::Geometry:
+        if (widget && c.kind() != Kind::Window && c.kind() != Kind::Menu)
+            widget->setGeometry(c.left(), c.top(), c.width(), c.height());
+        break;
+    case Property::Tag:
+    case Property::GroupRule: break;
+    }
+}
+
+void Binder::applyText(const Component& c, QObject* w) {
+    const QString text = qs(c.text());
+    if (auto* a = qobject_cast<QAction*>(w)) a->setText(text);
+    else if (auto* m = qobject_cast<QMenu*>(w)) m->setTitle(text);
+    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(displayText(c.text()));
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != text) {
+            QSignalBlocker b(e);
+            e->setText(text);
+            if (!e->hasFocus()) e->setCursorPosition(0);  // show the beginning of a long text
+        }
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        QStringList lines;
+        for (const std::string& l : c.lines()) lines << qs(l);
+        const QString joined = lines.join('\n');
+        if (m->toPlainText() != joined) m->setPlainText(joined);
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        QSignalBlocker b(cb);
+        if (cb->isEditable()) {
+            if (cb->currentText() != text) cb->setEditText(text);
+        } else {
+            cb->setCurrentIndex(cb->findText(text));
+        }
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+    else if (auto* win = qobject_cast<QWidget*>(w); win && c.kind() == Kind::Window) win->setWindowTitle(text);
+}
+
+void Binder::applyColour(const Component& c, QObject* w) {
+    auto* widget = qobject_cast<QWidget*>(w);
+    if (!widget || c.kind() == Kind::Window) return;
+    const QColor bg = toQColor(c.colour(), QColor());
+    const QColor fg = toQColor(c.fontColour(), QColor());
+    if (c.kind() == Kind::Edit || c.kind() == Kind::Memo || c.kind() == Kind::ComboBox) {
+        QString sheet;
+        if (bg.isValid()) sheet += QString("background-color: %1;").arg(bg.name());
+        if (fg.isValid()) sheet += QString("color: %1;").arg(fg.name());
+        if (c.kind() == Kind::ComboBox) {
+            sheet = sheet.isEmpty() ? QString() : QString("QComboBox, QComboBox QLineEdit { %1 }").arg(sheet);
+            if (c.style() == BoxStyle::PlainField)
+                sheet += "QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; width: 0px; }";
+        }
+        widget->setStyleSheet(sheet);
+        return;
+    }
+    QPalette pal = widget->palette();
+    if (bg.isValid()) {
+        pal.setColor(QPalette::Window, bg);
+        pal.setColor(QPalette::Button, bg);
+        widget->setAutoFillBackground(c.kind() == Kind::Panel || c.kind() == Kind::Label);
+    }
+    if (fg.isValid()) pal.setColor(QPalette::WindowText, fg);
+    widget->setPalette(pal);
+}
+
+void Binder::applyItems(const Component& c, QObject* w) {
+    auto* cb = qobject_cast<QComboBox*>(w);
+    if (!cb) return;
+    QSignalBlocker b(cb);
+    QStringList items;
+    for (const std::string& i : c.items()) items << qs(i);
+    bool same = cb->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i) same = cb->itemText(i) == items[i];
+    if (!same) {
+        cb->clear();
+        cb->addItems(items);
+    }
+    cb->setCurrentIndex(c.itemIndex());
+    if (cb->isEditable()) cb->setEditText(qs(c.text()));
+}
+
+void Binder::connectUser(Component& c, QObject* w) {
+    const std::string name = c.name();
+    w->setProperty(kNameProperty, qs(name));
+    if (auto* a = qobject_cast<QAction*>(w)) {
+        connect(a, &QAction::triggered, this, [this, name] {
+            model_.userClick(name);
+            apply(model_[name], Property::Checked);
+        });
+        return;
+    }
+    if (auto* ud = dynamic_cast<UpDownWidget*>(w)) {
+        connect(ud->up(), &QToolButton::clicked, this, [this, name] { model_.userUpDown(name, true); });
+        connect(ud->down(), &QToolButton::clicked, this, [this, name] { model_.userUpDown(name, false); });
+        return;
+    }
+    if (auto* cb = dynamic_cast<ModelComboBox*>(w)) {
+        cb->beforePopup = [this, name] {
+            model_.userDropDown(name);
+            return model_[name].style() != BoxStyle::PlainField;
+        };
+        connect(cb, &QComboBox::activated, this, [this, name](int index) { model_.userChoose(name, index); });
+        cb->installEventFilter(this);
+        if (cb->lineEdit()) {
+            cb->lineEdit()->setProperty(kNameProperty, qs(name));
+            cb->lineEdit()->installEventFilter(this);
+            connect(cb->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, name](const QString& t) { model_.userSetText(name, t.toStdString()); });
+        }
+        return;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this,
+                [this, name](const QString& t) { model_.userSetText(name, t.toStdString()); });
+        return;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        connect(b, &QAbstractButton::clicked, this, [this, name] {
+            model_.userClick(name);
+            apply(model_[name], Property::Checked);  // the model's state wins over the widget's own toggle
+        });
+        return;
+    }
+    if (auto* f = dynamic_cast<MainFrame*>(w)) {
+        f->onClose = [this, name] { model_.userClose(name); };
+        return;
+    }
+    if (auto* d = dynamic_cast<AboutDialog*>(w)) {
+        d->onClose = [this, name] {
+            model_.userClose(name);
+            if (!model_.hasHandler(name, Event::Close)) model_[name].setVisible(false);
+        };
+    }
+}
+
+bool Binder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const QVariant nameVar = watched->property(kNameProperty);
+    if (!nameVar.isValid()) return false;
+    if (auto* cb = qobject_cast<QComboBox*>(watched); cb && cb->isEditable()) return false;  // its line edit reports
+    const std::string name = nameVar.toString().toStdString();
+    auto* key = static_cast<QKeyEvent*>(event);
+    QByteArray text = key->text().toLatin1();
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) text = "\r";
+    if (key->key() == Qt::Key_Backspace) text = "\b";
+    if (text.isEmpty()) return false;
+    for (char ch : text) model_.userKey(name, ch);
+    // Enter applies the field through its handler only; the toolkit must not also act on it
+    // (an editable combo box would pick a matching item).
+    return text == "\r";
+}
+
+}  // namespace vm::gui

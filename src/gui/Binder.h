@@ -1,0 +1,34 @@
+// Keeps the widgets and the model in step: model changes show in widgets, user actions reach the handlers.
+#pragma once
+
+#include "gui/View.h"
+#include "ui/ComponentModel.h"
+
+#include <QObject>
+
+namespace vm::gui {
+
+class Binder : public QObject {
+public:
+    Binder(ComponentModel& model, View& view);
+    ~Binder() override;
+
+    // Shows every property of every component (used once after the view is built).
+    void showAll();
+    void apply(const Component& c, Property p);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectUser(Component& c, QObject* w);
+    void applyText(const Component& c, QObject* w);
+    void applyColour(const Component& c, QObject* w);
+    void applyItems(const Component& c, QObject* w);
+
+    ComponentModel& model_;
+    View& view_;
+    int observer_ = 0;
+};
+
+}  // namespace vm::gui

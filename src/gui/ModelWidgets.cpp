@@ -1,0 +1,37 @@
+#include "gui/ModelWidgets.h"
+
+#include <QCloseEvent>
+
+namespace vm::gui {
+
+UpDownWidget::UpDownWidget(QWidget* parent) : QWidget(parent), down_(new QToolButton(this)), up_(new QToolButton(this)) {
+    down_->setArrowType(Qt::LeftArrow);
+    up_->setArrowType(Qt::RightArrow);
+    down_->setObjectName("down");
+    up_->setObjectName("up");
+    down_->setAutoRepeat(true);
+    up_->setAutoRepeat(true);
+}
+
+void UpDownWidget::resizeEvent(QResizeEvent*) {
+    const int half = width() / 2;
+    down_->setGeometry(0, 0, half, height());
+    up_->setGeometry(half, 0, width() - half, height());
+}
+
+void MainFrame::closeEvent(QCloseEvent* e) {
+    // The logic decides: it asks, saves and ends the program itself.
+    e->ignore();
+    if (onClose) onClose();
+}
+
+void AboutDialog::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (onClose) onClose();
+}
+
+void AboutDialog::reject() {
+    if (onClose) onClose();
+}
+
+}  // namespace vm::gui

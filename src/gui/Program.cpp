@@ -1,0 +1,43 @@
+#include "gui/Program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QStyleFactory>
+
+namespace vm::gui {
+
+void applyLookAndFeel() {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QFont f("DejaVu Sans Condensed");
+    f.setPixelSize(11);
+    QApplication::setFont(f);
+}
+
+Program::Program(ProgramOptions options) {
+    if (options.loopbackOnly) network_.allowSend = [](const std::string& a) { return isLoopbackAddress(a); };
+    Dialogs& dialogs = options.dialogs ? *options.dialogs : static_cast<Dialogs&>(qtDialogs_);
+    platform_ = std::make_unique<Platform>(Platform{timers_, network_, clock_, locale_, shell_, dialogs,
+                                                    QDir::currentPath().toStdString(), [] { QApplication::quit(); }});
+    app_ = std::make_unique<App>(*platform_);
+    view_ = std::make_unique<View>(app_->model);
+    qtDialogs_.setParent(view_->mainWindow());
+    binder_ = std::make_unique<Binder>(app_->model, *view_);
+    binder_->showAll();
+}
+
+Program::~Program() {
+    binder_.reset();
+    app_.reset();  // stops timers and sockets before the widgets go
+    view_.reset();
+}
+
+void Program::start() {
+    app_->start();
+    MainFrame* w = view_->mainWindow();
+    const Component& form = app_->model["FormQ"];
+    w->move(form.left(), form.top());
+    w->show();
+}
+
+}  // namespace vm::gui

@@ -1,0 +1,45 @@
+// The real program: Qt's platform, the application logic and the bound window, created in start-up order.
+#pragma once
+
+#include "gui/Binder.h"
+#include "gui/View.h"
+#include "platform/qt/QtPlatform.h"
+#include "ui/App.h"
+
+#include <memory>
+
+namespace vm::gui {
+
+struct ProgramOptions {
+    Dialogs* dialogs = nullptr;  // the Qt dialogs unless given
+    bool loopbackOnly = false;   // refuse to send outside 127.0.0.0/8 (test tools)
+};
+
+class Program {
+public:
+    explicit Program(ProgramOptions options = {});
+    ~Program();
+
+    // Start-up: the logic's creation handlers run, then the window is shown.
+    void start();
+
+    App& app() { return *app_; }
+    View& view() { return *view_; }
+
+private:
+    QtTimerFactory timers_;
+    QtNetwork network_;
+    QtClock clock_;
+    QtLocale locale_;
+    QtShell shell_;
+    QtDialogs qtDialogs_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<View> view_;
+    std::unique_ptr<Binder> binder_;
+};
+
+// The application font and style the window was laid out for.
+void applyLookAndFeel();
+
+}  // namespace vm::gui

@@ -1,0 +1,165 @@
+#include "gui/View.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace vm::gui {
+
+View::View(ComponentModel& model) : model_(model) {
+    for (Component* c : model_.all()) {
+        QObject* w = create(*c);
+        if (!w) continue;
+        w->setObjectName(QString::fromStdString(c->name()));
+        widgets_[c->name()] = w;
+    }
+}
+
+View::~View() {
+    delete about_;
+    delete formR_;
+    delete main_;
+}
+
+QObject* View::widget(const std::string& name) const {
+    auto it = widgets_.find(name);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+QWidget* View::parentWidget(const Component& c) const {
+    if (c.parent() == "FormQ") return client_;
+    if (c.parent() == "AboutBox") return about_;
+    return qobject_cast<QWidget*>(widget(c.parent()));
+}
+
+QObject* View::create(Component& c) {
+    const Geometry& g = c.geometry();
+    const QRect rect(g.left, g.top, g.width, g.height);
+    QWidget* parent = parentWidget(c);
+    switch (c.kind()) {
+    case Kind::Window:
+        if (c.name() == "FormQ") {
+            main_ = new MainFrame;
+            client_ = new QWidget(main_);
+            client_->setFixedSize(g.width, g.height);
+            main_->setCentralWidget(client_);
+            return main_;
+        }
+        if (c.name() == "AboutBox") {
+            about_ = new AboutDialog(main_);
+            about_->setModal(false);
+            about_->setFixedSize(g.width, g.height);
+            return about_;
+        }
+        formR_ = new QWidget;
+        return formR_;
+    case Kind::Menu:
+        if (c.parent() == "FormQ") return main_->menuBar();
+        return main_->menuBar()->addMenu(QString());
+    case Kind::MenuItem: {
+        auto* menu = qobject_cast<QMenu*>(widget(c.parent()));
+        if (c.separator) return menu->addSeparator();
+        QAction* a = menu->addAction(QString());
+        a->setCheckable(c.checked() || c.name() == "DVBS1" || c.name() == "Magyar1");
+        return a;
+    }
+    default: break;
+    }
+    QWidget* w = nullptr;
+    switch (c.kind()) {
+    case Kind::Panel: {
+        auto* f = new QFrame(parent);
+        f->setFrameShape(QFrame::Panel);
+        f->setFrameShadow(QFrame::Raised);
+        f->setAutoFillBackground(true);
+        w = f;
+        break;
+    }
+    case Kind::GroupBox: w = new QGroupBox(parent); break;
+    case Kind::Label: {
+        auto* l = new QLabel(parent);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(c.wordWrap);
+        l->setAlignment(Qt::AlignLeft | (c.wordWrap ? Qt::AlignTop : Qt::AlignVCenter));
+        if (c.bold) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        w = l;
+        break;
+    }
+    case Kind::Edit: w = new QLineEdit(parent); break;
+    case Kind::Memo: {
+        auto* m = new QPlainTextEdit(parent);
+        m->setReadOnly(true);
+        m->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        m->setTabStopDistance(64);
+        QFont f = m->font();
+        f.setPixelSize(10);
+        m->setFont(f);
+        m->document()->setDocumentMargin(2);
+        w = m;
+        break;
+    }
+    case Kind::ComboBox: {
+        auto* cb = new ModelComboBox(parent);
+        cb->setEditable(true);
+        cb->setInsertPolicy(QComboBox::NoInsert);
+        w = cb;
+        break;
+    }
+    case Kind::Gauge: {
+        auto* p = new QProgressBar(parent);
+        p->setTextVisible(false);
+        w = p;
+        break;
+    }
+    case Kind::CheckBox: w = new QCheckBox(parent); break;
+    case Kind::RadioButton: {
+        auto* r = new QRadioButton(parent);
+        r->setAutoExclusive(false);  // the model keeps the group exclusive
+        w = r;
+        break;
+    }
+    case Kind::SpeedButton: {
+        auto* b = new QToolButton(parent);
+        b->setCheckable(c.groupIndex() != 0);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        w = b;
+        break;
+    }
+    case Kind::Button: {
+        auto* b = new QPushButton(parent);
+        b->setDefault(c.isDefault);
+        b->setAutoDefault(false);
+        w = b;
+        break;
+    }
+    case Kind::UpDown: w = new UpDownWidget(parent); break;
+    case Kind::Image: {
+        auto* l = new QLabel(parent);
+        l->setPixmap(QIcon::fromTheme("network-wired").pixmap(32, 32));
+        l->setFrameShape(QFrame::StyledPanel);
+        w = l;
+        break;
+    }
+    default: return nullptr;
+    }
+    w->setGeometry(rect);
+    return w;
+}
+
+}  // namespace vm::gui

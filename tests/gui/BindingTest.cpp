@@ -1,0 +1,137 @@
+// Every model component has exactly one widget of its kind, and changes flow both ways.
+#include "gui/Program.h"
+#include "gui/Driver.h"
+#include "support/TestApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace vm::gui {
+namespace {
+
+QApplication& qtApp() {
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* a = new QApplication(argc, argv);
+        applyLookAndFeel();
+        return a;
+    }();
+    return *app;
+}
+
+bool widgetFits(Kind k, QObject* w) {
+    switch (k) {
+    case Kind::Window: return qobject_cast<QWidget*>(w) != nullptr;
+    case Kind::Panel: return qobject_cast<QFrame*>(w) != nullptr;
+    case Kind::GroupBox: return qobject_cast<QGroupBox*>(w) != nullptr;
+    case Kind::Label:
+    case Kind::Image: return qobject_cast<QLabel*>(w) != nullptr;
+    case Kind::Edit: return qobject_cast<QLineEdit*>(w) != nullptr;
+    case Kind::Memo: return qobject_cast<QPlainTextEdit*>(w) != nullptr;
+    case Kind::ComboBox: return qobject_cast<QComboBox*>(w) != nullptr;
+    case Kind::Gauge: return qobject_cast<QProgressBar*>(w) != nullptr;
+    case Kind::CheckBox: return qobject_cast<QCheckBox*>(w) != nullptr;
+    case Kind::RadioButton: return qobject_cast<QRadioButton*>(w) != nullptr;
+    case Kind::SpeedButton: return qobject_cast<QToolButton*>(w) != nullptr;
+    case Kind::Button: return qobject_cast<QPushButton*>(w) != nullptr;
+    case Kind::UpDown: return dynamic_cast<UpDownWidget*>(w) != nullptr;
+    case Kind::Menu: return qobject_cast<QMenu*>(w) != nullptr || qobject_cast<QWidget*>(w) != nullptr;
+    case Kind::MenuItem: return qobject_cast<QAction*>(w) != nullptr;
+    }
+    return false;
+}
+
+struct InFolder {
+    explicit InFolder(const std::string& path) : old(QDir::currentPath()) { QDir::setCurrent(QString::fromStdString(path)); }
+    ~InFolder() { QDir::setCurrent(old); }
+    QString old;
+};
+
+TEST(Binding, EveryComponentHasOneWidgetOfItsKindNamedAfterIt) {
+    qtApp();
+    test::TempFolder dir;
+    InFolder in(dir.path());
+    QueuedDialogs dialogs;
+    Program program({&dialogs, true});
+    program.start();
+    for (const Component* c : program.app().model.all()) {
+        QObject* w = program.view().widget(c->name());
+        ASSERT_NE(w, nullptr) << c->name();
+        EXPECT_EQ(w->objectName().toStdString(), c->name());
+        EXPECT_TRUE(widgetFits(c->kind(), w)) << c->name();
+        if (c->kind() != Kind::MenuItem && c->kind() != Kind::Menu && c->kind() != Kind::Window) {
+            // The About dialog belongs to the main window, so one search covers both.
+            const auto found = program.view().mainWindow()->findChildren<QWidget*>(QString::fromStdString(c->name()));
+            EXPECT_EQ(found.size(), 1) << c->name();
+        }
+    }
+    EXPECT_EQ(program.view().widgets().size(), program.app().model.all().size());
+}
+
+TEST(Binding, ModelChangesShowAndUserEditsReachTheModel) {
+    qtApp();
+    test::TempFolder dir;
+    InFolder in(dir.path());
+    QueuedDialogs dialogs;
+    Program program({&dialogs, true});
+    program.start();
+    ComponentModel& m = program.app().model;
+    View& v = program.view();
+
+    m["Memo1"].setLines({"a\tb", "c"});
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(v.widget("Memo1"))->toPlainText(), "a\tb\nc");
+    m["Gauge5"].setProgress(-30);
+    EXPECT_EQ(qobject_cast<QProgressBar*>(v.widget("Gauge5"))->value(), -30);
+    m["Label41"].setText("hello");
+    EXPECT_EQ(qobject_cast<QLabel*>(v.widget("Label41"))->text(), "hello");
+    m["ComboBox2"].setItems({" 1 MHz", " 2 MHz"});
+    m["ComboBox2"].setItemIndex(1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(v.widget("ComboBox2"))->currentText(), " 2 MHz");
+
+    // The user's click goes through the model's group rules and reaches the handler.
+    int clicks = 0;
+    m.on("SpeedButton14", Event::Click, [&] { ++clicks; });
+    qobject_cast<QToolButton*>(v.widget("SpeedButton14"))->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(m["SpeedButton14"].down());
+    EXPECT_TRUE(qobject_cast<QToolButton*>(v.widget("SpeedButton14"))->isChecked());
+
+    // Typed text reaches the model; Enter reaches the key handler and nothing else.
+    std::string keys;
+    m.on("Edit1", Event::KeyPress, [&](char k) { keys += k; });
+    Driver driver(program, dialogs, [](const std::string&) {});
+    driver.run("key Edit1 ab\\r", [] {});
+    EXPECT_EQ(keys, "ab\r");
+    EXPECT_EQ(m["Edit1"].text(), "  Write your channel identifier here !ab");
+
+    // An editable list does not pick an item on Enter by itself.
+    m["ComboBox2"].setStyle(BoxStyle::EditableList);
+    int picks = 0;
+    m.on("ComboBox2", Event::Select, [&] { ++picks; });
+    m["ComboBox2"].setText(" 1 MHz");
+    driver.run("key ComboBox2 \\r", [] {});
+    EXPECT_EQ(picks, 0);
+    driver.run("choose ComboBox2 0", [] {});
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(m["ComboBox2"].itemIndex(), 0);
+}
+
+}  // namespace
+}  // namespace vm::gui

@@ -1,0 +1,127 @@
+#include "gui/DriveSession.h"
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QUdpSocket>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace vm::test {
+
+std::uint16_t freeUdpPort() {
+    std::mt19937 rng(std::random_device{}());
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = static_cast<std::uint16_t>(20000 + rng() % 30000);
+        QUdpSocket a, b;
+        if (a.bind(QHostAddress("127.0.0.1"), port) && b.bind(QHostAddress("127.0.0.2"), port)) return port;
+    }
+    return 0;
+}
+
+void writeLoopbackSettings(const std::string& folder, std::uint16_t port, const std::string& extra) {
+    const auto dir = std::filesystem::path(folder) / "Settings";
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / "TQ3460a.ini", std::ios::binary);
+    out << "[Project]\r\nportCom=" << port << "\r\n[IP Address]\r\nUse KT-Net=0\r\nUser Defined IP=127.0.0.2\r\n"
+        << extra;
+}
+
+std::string builtProgram(const std::string& name) { return std::string(VELMAREN_BINARY_DIR) + "/" + name; }
+
+DriveSession::DriveSession(const std::string& folder, const std::vector<std::string>& args)
+    : process_(std::make_unique<QProcess>()) {
+    QStringList a;
+    for (const auto& s : args) a << QString::fromStdString(s);
+    process_->setWorkingDirectory(QString::fromStdString(folder));
+    process_->setReadChannel(QProcess::StandardOutput);
+    process_->start(QString::fromStdString(builtProgram("velmaren-drive")), a);
+    process_->waitForStarted(10000);
+}
+
+DriveSession::~DriveSession() {
+    if (process_->state() != QProcess::NotRunning) {
+        process_->write("quit\n");
+        process_->closeWriteChannel();
+        if (!process_->waitForFinished(5000)) {
+            process_->kill();
+            process_->waitForFinished(2000);
+        }
+    }
+}
+
+std::string DriveSession::send(const std::string& command, int timeoutMs) {
+    if (process_->state() != QProcess::Running) return "";
+    process_->write((command + "\n").c_str());
+    process_->waitForBytesWritten(2000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!process_->canReadLine()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || process_->state() != QProcess::Running) {
+            if (!process_->canReadLine()) return "";
+            break;
+        }
+        process_->waitForReadyRead(static_cast<int>(std::min<long long>(left.count(), 500)));
+    }
+    std::string line = process_->readLine().toStdString();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+bool DriveSession::finished(int timeoutMs) {
+    return process_->state() == QProcess::NotRunning || process_->waitForFinished(timeoutMs);
+}
+
+std::string DriveSession::errors() const { return process_->readAllStandardError().toStdString(); }
+
+std::string DriveSession::field(const std::string& json, const std::string& key) {
+    const std::string k = "\"" + key + "\":";
+    auto pos = json.find(k);
+    if (pos == std::string::npos) return "";
+    pos += k.size();
+    if (pos < json.size() && json[pos] == '"') {
+        std::string out;
+        for (std::size_t i = pos + 1; i < json.size(); ++i) {
+            if (json[i] == '"') break;
+            if (json[i] == '\\' && i + 1 < json.size()) {
+                const char n = json[++i];
+                out += n == 'r' ? '\r' : n == 'n' ? '\n' : n == 't' ? '\t' : n;
+            } else {
+                out += json[i];
+            }
+        }
+        return out;
+    }
+    std::size_t end = pos;
+    int depth = 0;
+    while (end < json.size() && (depth > 0 || (json[end] != ',' && json[end] != '}'))) {
+        if (json[end] == '[') ++depth;
+        if (json[end] == ']') --depth;
+        ++end;
+    }
+    return json.substr(pos, end - pos);
+}
+
+SimProcess::SimProcess(std::uint16_t port, const std::vector<std::string>& args)
+    : process_(std::make_unique<QProcess>()) {
+    QStringList a{"--bind", "127.0.0.2", "--port", QString::number(port)};
+    for (const auto& s : args) a << QString::fromStdString(s);
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(QString::fromStdString(builtProgram("velmaren-sim")), a);
+    process_->waitForStarted(10000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it bind
+}
+
+SimProcess::~SimProcess() {
+    process_->terminate();
+    if (!process_->waitForFinished(3000)) {
+        process_->kill();
+        process_->waitForFinished(2000);
+    }
+}
+
+bool SimProcess::running() const { return process_->state() == QProcess::Running; }
+
+}  // namespace vm::test
