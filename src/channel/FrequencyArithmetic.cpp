@@ -1,0 +1,69 @@
+// The satellite IF frequency of a stored record and its range check on the panel on screen.
+#include "channel/ChannelOps.h"
+
+#include "ui/App.h"
+
+#include <limits>
+
+namespace vm {
+namespace channel {
+
+std::string frequencyText(std::int32_t mhz) { return " " + std::to_string(mhz) + " MHz"; }
+std::string symbolRateText(std::int32_t ksps) { return "   " + std::to_string(ksps) + "  kS/s"; }
+std::string ifLabelText(std::int32_t mhz) { return "Satellite IF Frequency: " + std::to_string(mhz) + " MHz"; }
+
+std::optional<std::int64_t> lnbFrequency(const ChannelMemory& record) {
+    const int s = record.LnbSelector;
+    if (s >= 0 && s < static_cast<int>(kFixedLnbs.size())) return kFixedLnbs[static_cast<std::size_t>(s)].frequency;
+    if (s == kUserLnbSelector) return record.UserLnbFrequency;
+    return std::nullopt;
+}
+
+IfResult computeIf(const ChannelMemory& record) {
+    const std::optional<std::int64_t> lnb = lnbFrequency(record);
+    if (!lnb) return {};
+    // Settings files may hold any 32-bit values: the difference is taken in 64 bits so that it cannot overflow,
+    // and a result beyond the 32-bit range is kept at its largest value (it is far outside the IF limits anyway).
+    std::int64_t diff = static_cast<std::int64_t>(record.InputFrequency) - *lnb;
+    IfResult r;
+    if (diff < 0) {
+        diff = -diff;
+        r.negative = true;
+    }
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    r.frequency = static_cast<std::int32_t>(diff > kMax ? kMax : diff);
+    return r;
+}
+
+bool ifInRange(std::int32_t mhz) { return mhz >= kIfLowest && mhz <= kIfHighest; }
+
+}  // namespace channel
+
+int memoryIndex(App& app, int ch, Family family) { return app.window.panel(family, ch).freqBox->tag(); }
+
+int memoryIndexOnScreen(App& app, int ch) { return panelOnScreen(app, ch).freqBox->tag(); }
+
+ChannelMemory& selectedRecord(App& app, int ch, Family family) {
+    return app.Channels.at(ch, memoryIndex(app, ch, family));
+}
+
+ChannelMemory& selectedRecordOnScreen(App& app, int ch) { return app.Channels.at(ch, memoryIndexOnScreen(app, ch)); }
+
+void UpdateIfFrequency(App& app, int ch) {
+    ChannelPanel& panel = panelOnScreen(app, ch);
+    ChannelMemory& record = app.Channels.at(ch, panel.freqBox->tag());
+    const channel::IfResult r = channel::computeIf(record);
+    record.IfNegative = r.negative ? 1 : 0;
+    record.IfFrequency = r.frequency;
+
+    const bool inRange = channel::ifInRange(r.frequency);
+    const int colour = inRange ? colours::kField : channel::kIfWarningColour;
+    panel.lnbBox->setColour(colour);
+    panel.freqBox->setColour(colour);
+    app.setComment(inRange ? texts::kComment : channel::kIfWarning);
+
+    // Only the QPSK panels have an IF label; on S2 the IF is checked but not shown.
+    if (panel.ifLabel) panel.ifLabel->setText(channel::ifLabelText(r.frequency));
+}
+
+}  // namespace vm

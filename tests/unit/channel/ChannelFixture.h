@@ -1,0 +1,29 @@
+// A started application with no settings file, for the channel parameter tests.
+#pragma once
+
+#include "channel/ChannelOps.h"
+#include "support/TestApp.h"
+#include "ui/ViewSwitch.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::test {
+
+class ChannelTest : public ::testing::Test {
+protected:
+    ChannelTest() { t.app.start(); }
+
+    ChannelMemory& record(int ch, int m) { return t.app.Channels.at(ch, m); }
+    // Puts the channel's given family on screen and selects record m on that panel.
+    ChannelPanel& showRecord(int ch, Family family, int m) {
+        showFamily(t.app, ch, static_cast<int>(family));
+        ChannelPanel& p = t.app.window.panel(family, ch);
+        p.freqBox->setTag(m);
+        return p;
+    }
+
+    TempFolder dir;
+    TestApp t{dir.path()};
+};
+
+}  // namespace vm::test
