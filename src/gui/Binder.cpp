@@ -65,7 +65,11 @@ void Binder::apply(const Component& c, Property p) {
         break;
     case Property::Enabled:
         if (auto* a = qobject_cast<QAction*>(w)) a->setEnabled(c.enabled());
-        else if (widget) widget->setEnabled(c.enabled());
+        else if (auto* frame = dynamic_cast<MainFrame*>(w)) {
+            // The About dialog belongs to the main window; disabling the window itself would disable it too.
+            frame->centralWidget()->setEnabled(c.enabled());
+            frame->menuBar()->setEnabled(c.enabled());
+        } else if (widget) widget->setEnabled(c.enabled());
         break;
     case Property::Checked: {
         if (auto* a = qobject_cast<QAction*>(w)) {
@@ -166,7 +170,8 @@ void Binder::applyColour(const Component& c, QObject* w) {
         if (c.kind() == Kind::ComboBox) {
             sheet = sheet.isEmpty() ? QString() : QString("QComboBox, QComboBox QLineEdit { %1 }").arg(sheet);
             if (c.style() == BoxStyle::PlainField)
-                sheet += "QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; width: 0px; }";
+                sheet += "QComboBox { padding-right: 1px; } QComboBox::drop-down { width: 0px; border: 0px; }"
+                         " QComboBox::down-arrow { image: none; width: 0px; height: 0px; }";
         }
         widget->setStyleSheet(sheet);
         return;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <sstream>
@@ -170,7 +171,8 @@ std::string Driver::click(const std::string& name) {
 std::string Driver::menu(const std::string& name) {
     auto* a = qobject_cast<QAction*>(program_.view().widget(name));
     if (!a) return "error: no menu item named " + name;
-    if (!a->isEnabled() || !program_.view().mainWindow()->isEnabled()) return "error: " + name + " is disabled";
+    if (!a->isEnabled() || !program_.view().mainWindow()->menuBar()->isEnabled())
+        return "error: " + name + " is disabled";
     a->trigger();
     return "ok";
 }

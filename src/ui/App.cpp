@@ -36,6 +36,7 @@ void App::wireHandlers() {
     wireLinkHandlers(*this);
     wireMonitoringHandlers(*this);
     wireDeviceHandlers(*this);
+    wireMenuCommands(*this);
 }
 
 void App::start() {

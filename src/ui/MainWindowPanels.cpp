@@ -79,10 +79,10 @@ void buildQpskPanel(WindowBuilder& b, int channel, int left) {
         entryRow(b, n.symbolLabel, "Symbol Rate", n.symbolBox, 320);
         entryRow(b, n.fecLabel, "FEC", n.fecBox, 342);
         b[n.fecBox].setItems(kFecItems);
-        Component& afc = b.add(n.afc, Kind::CheckBox, {6, 364, 48, 16});
+        Component& afc = b.add(n.afc, Kind::CheckBox, {6, 364, 42, 16});
         afc.setText("AFC");
         afc.setChecked(true);
-        Component& tei = b.add(n.tei, Kind::CheckBox, {56, 364, 136, 16});
+        Component& tei = b.add(n.tei, Kind::CheckBox, {48, 364, 146, 16});
         tei.setText("Transport Error Indicator");
         tei.setChecked(true);
         // the two button rows sit below the check boxes

@@ -1,0 +1,40 @@
+// Start-up of the real window (offscreen): creating the program, reading the settings, showing the
+// window. The goal is well under a second per start.
+#include "gui/Driver.h"
+#include "gui/Program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_WindowStartUp(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (auto _ : state) {
+        vm::gui::QueuedDialogs dialogs;
+        vm::gui::Program program({&dialogs, true});
+        program.start();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(program.app().CommState);
+    }
+    QDir::setCurrent(old);
+}
+BENCHMARK(BM_WindowStartUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    vm::gui::applyLookAndFeel();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
