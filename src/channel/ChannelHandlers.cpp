@@ -1,5 +1,6 @@
 // The drop-down and choice handlers of the LNB, channel-frequency and FEC boxes of the eight channel panels.
 #include "channel/ChannelOps.h"
+#include "channel/PanelModes.h"
 
 #include "ui/App.h"
 #include "ui/Wiring.h"
@@ -81,6 +82,7 @@ void wireChannelHandlers(App& app) {
             }
         }
     }
+    wirePanelModeHandlers(app);
 }
 
 }  // namespace vm

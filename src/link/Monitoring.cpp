@@ -1,16 +1,145 @@
 #include "link/Monitoring.h"
 
+#include "device/Programming.h"
+#include "link/Requests.h"
+#include "link/Transaction.h"
+#include "status/StatusPages.h"
 #include "ui/App.h"
+#include "ui/ViewSwitch.h"
 #include "ui/Wiring.h"
 
-namespace vm {
+#include <vector>
 
-void Single_Continous(App&) {}
-void T2_Ismetelt_olvasas_kezdodik(App&) {}
-void Read_Write_Single_Gomb(App&) {}
-void stopRepeatedReading(App&) {}
-void sendReadRequest(App&) {}
-void statusDispatch(App&) {}
-void wireMonitoringHandlers(App&) {}
+namespace vm {
+namespace {
+
+constexpr std::size_t kStatusReplyLength = 1032;
+constexpr std::size_t kFirstBlock = 32;
+constexpr std::size_t kBlockSize = 250;
+constexpr int kQpskMarkAbove = 160;  // a family mark above this is a QPSK board
+constexpr int kFirstTickMs = 200;
+constexpr int kRepetitionMs = 2000;
+constexpr int kReadAnswerMs = 300;
+constexpr std::size_t kScratchClearBytes = 12800;
+
+constexpr int kGaugeReadOnly = 10;
+constexpr int kGaugeBarReadOnly = rgb(140, 140, 255);  // 16747660
+constexpr int kSignalLabelLeft = 62;
+
+Component& repetitionButton(App& app) { return app.model["RadioButton1"]; }
+Component& singleButton(App& app) { return app.model["RadioButton2"]; }
+Component& readButton(App& app) { return app.model["Button10"]; }
+
+// The channel panels on screen, in the order QPSK 1..4, S2 1..4.
+std::vector<ChannelPanel*> visiblePanels(App& app) {
+    std::vector<ChannelPanel*> out;
+    for (Family f : {Family::Qpsk, Family::S2})
+        for (int ch = 1; ch <= 4; ++ch)
+            if (ChannelPanel& p = app.window.panel(f, ch); p.panel->visible()) out.push_back(&p);
+    return out;
+}
+
+void setSingleMode(App& app) {
+    singleButton(app).setChecked(true);
+    repetitionButton(app).setChecked(false);
+    app.Timer2->setEnabled(false);
+    readButton(app).setEnabled(true);
+}
+
+std::uint8_t familyMark(const App& app, int channel) {
+    const std::size_t at = kFirstBlock + static_cast<std::size_t>(channel - 1) * kBlockSize;
+    return at < app.Socket.RxBuffer.size() ? app.Socket.RxBuffer[at] : 0;
+}
+
+}  // namespace
+
+void resetPanelForReading(ChannelPanel& p) {
+    p.nameEdit->setText("");
+    p.nameEdit->setColour(colours::kField);
+    p.memo->clearLines();
+    p.gauge->setProgress(kGaugeReadOnly);
+    p.gauge->setBarColour(kGaugeBarReadOnly);
+    for (Component* box : {p.lnbBox, p.freqBox, p.fecBox}) {
+        if (!box) continue;
+        box->setStyle(BoxStyle::PlainField);
+        box->setText("");
+    }
+    for (Component* box : {p.lnbBox, p.freqBox, p.symbolBox}) {
+        box->setColour(colours::kField);
+        box->setText("");
+    }
+    if (p.ifLabel) p.ifLabel->setText("Satellite IF Frequency:");
+    for (Component* lamp : {p.indicator1, p.indicator2})
+        if (lamp) lamp->setColour(colours::kLampOff);
+    p.signalLabel->setText("Signal Strength");
+    p.signalLabel->setLeft(kSignalLabelLeft);
+}
+
+void Single_Continous(App& app) {
+    if (repetitionButton(app).checked()) {
+        repetitionButton(app).setChecked(true);
+        singleButton(app).setChecked(false);
+        arm(*app.Timer2, kFirstTickMs);
+        readButton(app).setEnabled(false);
+    } else {
+        setSingleMode(app);
+    }
+}
+
+void stopRepeatedReading(App& app) { setSingleMode(app); }
+
+void T2_Ismetelt_olvasas_kezdodik(App& app) {
+    app.Timer2->setInterval(kRepetitionMs);
+    lampOn(app);
+    sendReadRequest(app);
+}
+
+void sendReadRequest(App& app) {
+    app.CommState = 100;
+    app.Socket.RxLength = 0;
+    app.Socket.TxMessage = requests::readData();
+    sendTxMessage(app);
+    arm(*app.Timer4, kReadAnswerMs);
+}
+
+void Read_Write_Single_Gomb(App& app) {
+    lampOn(app);
+    const std::vector<ChannelPanel*> panels = visiblePanels(app);
+    bool allReadOnly = true;
+    for (ChannelPanel* p : panels) allReadOnly = allReadOnly && p->readOnly->down();
+    if (!allReadOnly) {
+        startProgramming(app);
+        return;
+    }
+    for (ChannelPanel* p : panels) resetPanelForReading(*p);
+    app.StatusDisplayEnabled = true;
+    app.ScratchBuffer.assign(kScratchClearBytes, 0);
+    sendReadRequest(app);
+}
+
+void statusDispatch(App& app) {
+    if (app.Socket.RxLength != kStatusReplyLength) {
+        app.setComment(texts::kSizeError);
+        return;
+    }
+    app.setComment(texts::kComment);
+    for (int ch = 1; ch <= 4; ++ch) {
+        const bool qpsk = familyMark(app, ch) > kQpskMarkAbove;
+        showFamily(app, ch, qpsk ? 1 : 2);
+        if (ch == 1) {
+            app.model["DVBS1"].setChecked(qpsk);
+            app.model["DVBS2"].setChecked(!qpsk);
+        }
+        if (qpsk) ShowQpskStatus(app, ch);
+        else ShowS2Status(app, ch);
+    }
+}
+
+void wireMonitoringHandlers(App& app) {
+    app.model.on("RadioButton1", Event::Click, [&app] { Single_Continous(app); });
+    app.model.on("RadioButton2", Event::Click, [&app] { Single_Continous(app); });
+    app.model.on("Button10", Event::Click, [&app] { Read_Write_Single_Gomb(app); });
+    app.Timer2->onTimer = [&app] { T2_Ismetelt_olvasas_kezdodik(app); };
+}
 
 }  // namespace vm

@@ -1,17 +1,106 @@
 #include "link/Requests.h"
 
-namespace vm::requests {
+#include <algorithm>
+#include <cstddef>
 
-Bytes query() { return {}; }
-Bytes reset(int) { return {}; }
-Bytes setOutputStep1(std::uint8_t) { return {}; }
-Bytes setOutputStep2(std::uint8_t) { return {}; }
-Bytes storeOutputSelector() { return {}; }
-Bytes doNotSendTs(int) { return {}; }
-Bytes readData() { return {}; }
-Bytes enableOn() { return {}; }
-Bytes loadDataHeader() { return {}; }
-Bytes loadData(const Bytes&) { return {}; }
-Bytes enableOff() { return {}; }
+namespace vm::requests {
+namespace {
+
+constexpr std::string_view kMagic = "KT-Net";
+constexpr std::string_view kLoadDataText = "_(S/S2 Demodulator pgm)_";
+constexpr std::size_t kRecordBytes = 4 * 250;
+
+Bytes ktNet(std::uint8_t code1, std::uint8_t code2) {
+    Bytes b = bytesOf(kMagic);
+    append(b, {code1, code2});
+    return b;
+}
+
+}  // namespace
+
+Bytes query() {
+    Bytes b = ktNet(0x00, 0x00);
+    append(b, "  Send ACK");
+    return b;
+}
+
+Bytes reset(int deviceTypeCode) {
+    if (deviceTypeCode >= 3520) {
+        Bytes b = bytesOf("DDToIP_Dravelonix_Res");
+        append(b, {0x01, 0x01, 0x00, 0x02, 0x01, 0xFF});
+        return b;
+    }
+    Bytes b = ktNet(0xFF, 0x00);
+    append(b, "Reset  RKT");
+    return b;
+}
+
+Bytes setOutputStep1(std::uint8_t s) {
+    Bytes b = ktNet(0x11, 0x02);
+    append(b, {s, 0x00, 0x00});
+    append(b, "SetOut1");
+    return b;
+}
+
+Bytes setOutputStep2(std::uint8_t s) {
+    Bytes b = ktNet(0x11, 0x01);
+    append(b, {s, 0xFF, 0xFF});
+    append(b, "SetOut1");
+    return b;
+}
+
+Bytes storeOutputSelector() {
+    Bytes b = ktNet(0x11, 0x81);
+    append(b, {0xFF, 0xFF, 0xFF});
+    append(b, "StoreSe");
+    return b;
+}
+
+Bytes doNotSendTs(int deviceTypeCode) {
+    if (deviceTypeCode >= 3520) {
+        Bytes b = bytesOf("DDToIP_Dravelonix_Con");
+        append(b, {0x01, '1', 0x00, 0x01, 0x01, '1', 0x00, 0x01, 0x02, '1', 0x00,
+                   0x01, 0x03, '1', 0x00, 0x01, 0x04, 0x03, 0x00, 0x01, 0x00});
+        return b;
+    }
+    Bytes b = ktNet(0x01, 0x00);
+    append(b, "Donot Send TS");
+    append(b, {0xDD, 0xD5, 0x00, 0x00});
+    return b;
+}
+
+Bytes readData() {
+    Bytes b = ktNet(0x09, 0x07);
+    append(b, " Read Data");
+    return b;
+}
+
+Bytes enableOn() {
+    Bytes b = ktNet(0x05, 0x07);
+    append(b, " Enable On");
+    return b;
+}
+
+Bytes loadDataHeader() {
+    Bytes b = ktNet(0x08, 0x07);
+    append(b, " Load Data");
+    return b;
+}
+
+Bytes loadData(const Bytes& programBuffer) {
+    Bytes b = loadDataHeader();
+    append(b, kLoadDataText);
+    // A released or short buffer still gives a whole datagram: the missing record bytes go as zeros.
+    const std::size_t have = std::min(programBuffer.size(), kRecordBytes);
+    b.insert(b.end(), programBuffer.begin(), programBuffer.begin() + static_cast<std::ptrdiff_t>(have));
+    b.resize(b.size() + (kRecordBytes - have), 0);
+    return b;
+}
+
+Bytes enableOff() {
+    Bytes b = ktNet(0x04, 0x07);
+    append(b, "Enable Off");
+    return b;
+}
 
 }  // namespace vm::requests

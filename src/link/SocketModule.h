@@ -37,9 +37,17 @@ public:
     // Receive handler of the command socket.
     void Vezerlo_Socket_Onread(const Datagram& d);
 
+    // Zeroes the first `count` bytes of RxBuffer, growing it first if it is shorter.
+    void zeroRxBuffer(std::size_t count);
+
+    // True in the states whose request expects a reply (the receive path copies it).
+    static bool expectsReply(int commState);
+
     Bytes RxBuffer;          // never shrunk
     std::size_t RxLength = 0;
     Bytes TxMessage;
+    // Where the last request went: only a datagram from this address can be its reply.
+    std::string pendingAddress;
     std::uint16_t commandLocalPort = 0;  // IdUDPServer2's port, fixed at creation
     std::uint16_t streamLocalPort = 0;   // IdUDPServer1's port, never bound
     std::unique_ptr<DatagramSocket> IdUDPServer1;

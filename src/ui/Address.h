@@ -12,6 +12,7 @@ struct ParsedAddress {
     int lastByte = 0;
 };
 
+// Never fails: every text becomes a dotted address ("a1b2.c3" gives 12.3.0. and 0).
 ParsedAddress ParseAddressText(const std::string& text);
 void IP_windowKeyPress(App& app, char key);
 void UpDown_IP_Address_Lepteto(App& app);

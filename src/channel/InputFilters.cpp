@@ -1,0 +1,159 @@
+#include "channel/InputFilters.h"
+
+#include "channel/ChannelOps.h"
+#include "channel/NumberFromText.h"
+#include "ui/App.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace vm {
+namespace filters {
+
+int typedNumber(std::string_view text) {
+    const int n = NumberFromText(text);
+    if (n >= 0) return n;
+    for (char c : text)
+        if (c >= '0' && c <= '9') return std::numeric_limits<int>::max();
+    return n;
+}
+
+int limitNumber(int value, NumberLimits limits) {
+    if (value < limits.lowest) return limits.lowest;
+    if (value > limits.highest) return limits.aboveHighest;
+    return value;
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i], or 0. The same rule the settings file's Latin-1 conversion uses,
+// so that a stored name of 200 characters is written as 200 bytes.
+std::size_t sequenceAt(std::string_view text, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    std::size_t len;
+    std::uint32_t cp, min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1Fu; min = 0x80; }
+    else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0Fu; min = 0x800; }
+    else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07u; min = 0x10000; }
+    else return 0;
+    if (i + len > text.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+}  // namespace
+
+std::string firstCharacters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    // Cutting by bytes could split a character and leave a broken sequence in the record and the settings file.
+    for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) {
+        const std::size_t len = static_cast<unsigned char>(text[end]) < 0x80 ? 1 : sequenceAt(text, end);
+        end += len == 0 ? 1 : len;
+    }
+    return std::string(text.substr(0, end));
+}
+
+}  // namespace filters
+
+namespace {
+
+using filters::kEnter;
+
+// Enter in a number field: the field's colour, then its text read, limited and written back in display form.
+int applyNumber(Component& field, int colour, filters::NumberLimits limits, std::string (*display)(std::int32_t)) {
+    field.setColour(colour);
+    const int value = filters::limitNumber(filters::typedNumber(field.text()), limits);
+    field.setText(display(value));
+    return value;
+}
+
+void markEdited(Component& field) { field.setColour(filters::kEditedColour); }
+
+}  // namespace
+
+void LnbKeyPress(App& app, int ch, char key, Component& lnbBox, Component& freqBox) {
+    if (key != kEnter) {
+        markEdited(lnbBox);
+        return;
+    }
+    const int value = applyNumber(lnbBox, colours::kField, filters::kLnbLimits, channel::frequencyText);
+    ChannelMemory& record = app.Channels.at(ch, freqBox.tag());
+    record.UserLnbFrequency = value;
+    record.LnbSelector = channel::kUserLnbSelector;
+    UpdateIfFrequency(app, ch);
+}
+
+void Chname_KeyPress(App& app, int ch, Family family, char key) {
+    Component& edit = *app.window.panel(family, ch).nameEdit;
+    if (key != kEnter) {
+        markEdited(edit);
+        return;
+    }
+    edit.setColour(colours::kField);
+    // Only the record is limited; the edit keeps everything that was typed.
+    selectedRecord(app, ch, family).ChannelName = filters::firstCharacters(edit.text(), filters::kNameLength);
+}
+
+void LNB_KeyPress(App& app, int ch, Family family, char key) {
+    ChannelPanel& p = app.window.panel(family, ch);
+    LnbKeyPress(app, ch, key, *p.lnbBox, *p.freqBox);
+}
+
+void Freki_OnKeyPress(App& app, int ch, Family family, char key) {
+    Component& box = *app.window.panel(family, ch).freqBox;
+    if (key != kEnter) {
+        markEdited(box);
+        return;
+    }
+    const bool qpsk = family == Family::Qpsk;
+    const int colour = qpsk ? filters::kAppliedColour : colours::kField;
+    const int value = applyNumber(box, colour, filters::kFrequencyLimits, channel::frequencyText);
+    selectedRecord(app, ch, family).InputFrequency = value;
+    UpdateIfFrequency(app, ch);
+    // The IF check repaints both frequency boxes; a QPSK frequency that passed it shows as just applied, while
+    // the warning colour of an IF off limits stays.
+    if (qpsk && box.colour() != channel::kIfWarningColour) box.setColour(filters::kAppliedColour);
+}
+
+void Symb_KeyPress(App& app, int ch, Family family, char key) {
+    Component& box = *app.window.panel(family, ch).symbolBox;
+    if (key != kEnter) {
+        markEdited(box);
+        return;
+    }
+    selectedRecord(app, ch, family).SymbolRate =
+        applyNumber(box, colours::kField, filters::kSymbolRateLimits, channel::symbolRateText);
+}
+
+namespace {
+
+struct KeyBinding {
+    Component* ChannelPanel::*field;
+    void (*handler)(App&, int, Family, char);
+};
+
+constexpr KeyBinding kKeyBindings[] = {
+    {&ChannelPanel::nameEdit, Chname_KeyPress},
+    {&ChannelPanel::lnbBox, LNB_KeyPress},
+    {&ChannelPanel::freqBox, Freki_OnKeyPress},
+    {&ChannelPanel::symbolBox, Symb_KeyPress},
+};
+
+}  // namespace
+
+void wireInputFilterHandlers(App& app) {
+    for (Family family : {Family::Qpsk, Family::S2})
+        for (int ch = 1; ch <= kChannels; ++ch) {
+            const ChannelPanel& p = app.window.panel(family, ch);
+            for (const KeyBinding& b : kKeyBindings)
+                app.model.on((p.*b.field)->name(), Event::KeyPress,
+                             [&app, ch, family, h = b.handler](char key) { h(app, ch, family, key); });
+        }
+}
+
+}  // namespace vm

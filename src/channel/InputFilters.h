@@ -1,0 +1,55 @@
+// The key handlers of a channel panel's typed fields: any key marks the field as edited, Enter applies it to the
+// panel's selected record in the field's range and display form.
+#pragma once
+
+#include "ui/Component.h"
+#include "ui/PanelTables.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+struct App;
+
+namespace filters {
+constexpr char kEnter = '\r';
+constexpr int kEditedColour = rgb(240, 240, 0);     // 61680: typed into, not applied yet
+constexpr int kAppliedColour = rgb(240, 240, 208);  // 13693168: a QPSK channel frequency just applied
+constexpr std::size_t kNameLength = 200;            // characters of ChannelName
+
+// The range a typed number is limited to; a value above the range becomes `aboveHighest`.
+struct NumberLimits {
+    int lowest;
+    int highest;
+    int aboveHighest;
+};
+// The LNB falls back to 10000 MHz rather than to its upper limit.
+constexpr NumberLimits kLnbLimits{0, 40000, 10000};
+constexpr NumberLimits kFrequencyLimits{950, 15000, 15000};
+constexpr NumberLimits kSymbolRateLimits{2000, 45000, 45000};
+
+// NumberFromText, except that a run of digits too long for 32 bits counts as the largest number rather than as
+// no number: a huge typed value is limited like any other value above the range.
+int typedNumber(std::string_view text);
+int limitNumber(int value, NumberLimits limits);
+// The first `count` characters of a UTF-8 text; a byte that is not part of a valid sequence counts as one.
+std::string firstCharacters(std::string_view text, std::size_t count);
+}  // namespace filters
+
+// The common body of LNB1_KeyPress..LNB4_KeyPress and LNB1_S2_KeyPress..LNB4_S2_KeyPress. The record is the one
+// selected by the channel-frequency box's MemoryIndex.
+void LnbKeyPress(App& app, int ch, char key, Component& lnbBox, Component& freqBox);
+
+// The 32 key handlers, one per kind, each given its channel and family (Chname2_OnKey_Press is
+// Chname_KeyPress(app, 2, Family::Qpsk, key), Freki3_S2_OnKeyPress is Freki_OnKeyPress(app, 3, Family::S2, key)).
+void Chname_KeyPress(App& app, int ch, Family family, char key);
+void LNB_KeyPress(App& app, int ch, Family family, char key);
+void Freki_OnKeyPress(App& app, int ch, Family family, char key);
+void Symb_KeyPress(App& app, int ch, Family family, char key);
+
+// Binds the four key handlers of each of the eight panels.
+void wireInputFilterHandlers(App& app);
+
+}  // namespace vm

@@ -1,0 +1,197 @@
+#include "sim/Simulator.h"
+
+namespace vm::sim {
+namespace {
+
+struct FaultName {
+    FaultKind kind;
+    const char* name;
+};
+constexpr FaultName kFaultNames[] = {
+    {FaultKind::None, "none"},           {FaultKind::NoAnswer, "no-answer"},
+    {FaultKind::Late, "late"},           {FaultKind::WrongLength, "wrong-length"},
+    {FaultKind::Duplicate, "duplicate"}, {FaultKind::Garbage, "garbage"},
+    {FaultKind::OtherPort, "other-port"},
+};
+
+std::string endpoint(const std::string& address, std::uint16_t port) {
+    return address + ":" + std::to_string(port);
+}
+
+}  // namespace
+
+const char* faultName(FaultKind kind) {
+    for (const FaultName& f : kFaultNames)
+        if (f.kind == kind) return f.name;
+    return "none";
+}
+
+bool faultFromName(const std::string& name, FaultKind* kind) {
+    for (const FaultName& f : kFaultNames) {
+        if (name == f.name) {
+            *kind = f.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+Simulator::Simulator(Network& network, TimerFactory& timers, const SimConfig& config)
+    : device(config.families, config.identity),
+      fault(config.fault),
+      network_(network),
+      timers_(timers),
+      config_(config),
+      silenceTimer_(timers.createTimer()) {
+    silenceTimer_->onTimer = [this] {
+        silenceTimer_->setEnabled(false);
+        silent_ = false;
+        note("restarted, answering again");
+    };
+}
+
+Simulator::~Simulator() {
+    silenceTimer_->onTimer = nullptr;
+    silenceTimer_->setEnabled(false);
+    for (auto& d : delayed_) {
+        d->timer->onTimer = nullptr;
+        d->timer->setEnabled(false);
+    }
+    stop();
+}
+
+bool Simulator::start(std::string* error) {
+    if (!socket_) {
+        socket_ = network_.createSocket();
+        socket_->onDatagram = [this](const Datagram& d) { onDatagram(d); };
+    }
+    return socket_->bind(config_.bindAddress, config_.port, error);
+}
+
+void Simulator::stop() {
+    if (socket_) socket_->close();
+    if (otherSocket_) otherSocket_->close();
+}
+
+std::uint16_t Simulator::port() const { return socket_ ? socket_->localPort() : config_.port; }
+
+void Simulator::note(const std::string& line) {
+    if (log) log(line);
+}
+
+bool Simulator::faultHits(RequestKind kind) {
+    if (fault.kind == FaultKind::None || fault.count == 0) return false;
+    if (fault.only && *fault.only != kind) return false;
+    if (fault.count > 0) --fault.count;
+    return true;
+}
+
+void Simulator::onDatagram(const Datagram& d) {
+    ++counters.datagrams;
+    const std::string from = endpoint(d.sourceAddress, d.sourcePort);
+    if (silent_) {
+        ++counters.unanswered;
+        note("<- " + from + " " + std::to_string(d.data.size()) + " bytes, not answered: restarting");
+        return;
+    }
+    SimDevice::Answer a = device.handle(d.data);
+    ++counters.byKind[static_cast<std::size_t>(a.kind)];
+    note("<- " + from + " " + requestName(a.kind) + " (" + std::to_string(d.data.size()) + " bytes)");
+    if (a.kind == RequestKind::Unknown) {
+        ++counters.ignored;
+        return;
+    }
+    if (a.reset) {
+        ++counters.unanswered;
+        silent_ = true;
+        silenceTimer_->setInterval(config_.resetSilenceMs);
+        silenceTimer_->setEnabled(true);
+        note("   restarting: silent for " + std::to_string(config_.resetSilenceMs) + " ms");
+        return;
+    }
+    reply(d, a.kind, std::move(a.reply));
+}
+
+void Simulator::reply(const Datagram& request, RequestKind kind, Bytes data) {
+    const std::string& to = request.sourceAddress;
+    const std::uint16_t port = request.sourcePort;
+    const FaultKind hit = faultHits(kind) ? fault.kind : FaultKind::None;
+    if (hit != FaultKind::None) note(std::string("   fault ") + faultName(hit));
+    switch (hit) {
+    case FaultKind::NoAnswer:
+        ++counters.unanswered;
+        return;
+    case FaultKind::Late:
+        sendLater(data, to, port, kind);
+        return;
+    case FaultKind::WrongLength:
+        if (!data.empty()) data.pop_back();
+        break;
+    case FaultKind::Duplicate:
+        sendNow(data, to, port, false, kind);
+        break;
+    case FaultKind::Garbage:
+        for (std::uint8_t& b : data) {
+            garbageSeed_ ^= garbageSeed_ << 13;
+            garbageSeed_ ^= garbageSeed_ >> 17;
+            garbageSeed_ ^= garbageSeed_ << 5;
+            b = static_cast<std::uint8_t>(garbageSeed_);
+        }
+        if (!data.empty()) data[0] = '#';  // never the magic
+        break;
+    case FaultKind::OtherPort:
+        sendNow(data, to, port, true, kind);
+        return;
+    case FaultKind::None:
+        break;
+    }
+    sendNow(data, to, port, false, kind);
+}
+
+void Simulator::sendNow(const Bytes& data, const std::string& address, std::uint16_t port, bool fromOtherPort,
+                        RequestKind answering) {
+    DatagramSocket* via = socket_.get();
+    std::string error;
+    if (fromOtherPort) {
+        if (!otherSocket_) otherSocket_ = network_.createSocket();
+        if (!otherSocket_->bind(config_.bindAddress, 0, &error)) {
+            note("   cannot open a second port: " + error);
+            return;
+        }
+        via = otherSocket_.get();
+    }
+    if (!via || !via->sendTo(data, address, port, &error)) {
+        note("   send to " + endpoint(address, port) + " failed: " + error);
+        return;
+    }
+    ++counters.replies;
+    note("-> " + endpoint(address, port) + " reply to " + requestName(answering) + " (" +
+         std::to_string(data.size()) + " bytes)" +
+         (fromOtherPort ? " from port " + std::to_string(via->localPort()) : std::string()));
+}
+
+void Simulator::sendLater(const Bytes& data, const std::string& address, std::uint16_t port,
+                          RequestKind answering) {
+    // Timers are reused rather than destroyed, because a timer must not be deleted from its own handler.
+    Delayed* slot = nullptr;
+    for (auto& d : delayed_)
+        if (!d->busy) slot = d.get();
+    if (!slot) {
+        delayed_.push_back(std::make_unique<Delayed>());
+        slot = delayed_.back().get();
+        slot->timer = timers_.createTimer();
+        slot->timer->onTimer = [this, slot] {
+            slot->timer->setEnabled(false);
+            const Datagram r = std::move(slot->reply);
+            slot->busy = false;
+            sendNow(r.data, r.sourceAddress, r.sourcePort, false, slot->answering);
+        };
+    }
+    slot->busy = true;
+    slot->reply = Datagram{data, address, port};
+    slot->answering = answering;
+    slot->timer->setInterval(fault.lateMs);
+    slot->timer->setEnabled(true);
+}
+
+}  // namespace vm::sim

@@ -1,0 +1,57 @@
+// What the two status pages share: the power state, the reported name, the frequencies of record 0, the date text
+// and the final memo text.
+#pragma once
+
+#include "channel/ChannelTable.h"
+#include "platform/LocaleFormats.h"
+#include "status/StatusBlock.h"
+#include "ui/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace vm {
+struct App;
+struct ChannelPanel;
+}
+
+namespace vm::status {
+
+namespace colours {
+constexpr int kPowered = rgb(83, 198, 45);     // 2999891
+constexpr int kStandby = rgb(255, 255, 0);     // 65535
+constexpr int kGood = rgb(128, 240, 32);       // 2158720: carrier, sync, lock
+constexpr int kBad = rgb(248, 64, 32);         // 2113784
+constexpr int kField = rgb(224, 224, 216);     // 14213344: LNB box, spectrum normal
+constexpr int kInverted = rgb(255, 208, 255);  // 16765183: LNB box, spectrum inverted
+}  // namespace colours
+
+inline constexpr const char* kSwitchedOffLine = "                    is switched off !";
+
+// Sets the Standby / Power On pair and the power lamp.
+void showPower(ChannelPanel& panel, bool poweredOn);
+
+// LnbSelector of an LNB frequency: its place in the fixed list, or 4 for any other value.
+int lnbSelectorFor(int mhz);
+
+// The reported frequencies as record 0 takes them, and the channel frequency F = L + IF (L - IF when inverted).
+struct Frequencies {
+    int lnb = 0;
+    int intermediate = 0;
+    int symbolRate = 0;
+    bool inverted = false;
+    int channel() const { return inverted ? lnb - intermediate : lnb + intermediate; }
+};
+// Writes the frequencies into record 0 (IfNegative 1 for any non-zero inversion byte) and the panel's fields.
+void showFrequencies(ChannelPanel& panel, ChannelMemory& record0, const Frequencies& f);
+
+// The reported 50-byte name: the edit shows it up to the first zero byte, record 0 keeps all of it.
+void showName(ChannelPanel& panel, ChannelMemory& record0, const StatusBlock& block, std::size_t offset);
+
+// Short date, one blank, long time; empty for a value that is no date of the years 100 to 9999.
+std::string dateText(double oleDate, const LocaleFormats& locale);
+
+// Sets the memo to exactly these lines, the text passing through ScratchBuffer as the page's scratch store.
+void setMemoText(App& app, Component& memo, std::vector<std::string> lines);
+
+}  // namespace vm::status

@@ -1,0 +1,39 @@
+// A started application on the fake platform, with helpers to decode one reply through a page.
+#pragma once
+
+#include "status/StatusPages.h"
+#include "support/TestApp.h"
+#include "unit/status/StatusReply.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vm::test {
+
+// OLE dates used by the tests.
+constexpr double kMarch15Noon = 45000.5;  // 15/03/2023 12:00:00
+
+class PageTest : public ::testing::Test {
+protected:
+    PageTest() : t(dir.path()) { t.app.start(); }
+
+    Component& c(const std::string& name) { return t[name]; }
+    ChannelMemory& record0(int ch) { return t.app.Channels.at(ch, 0); }
+    std::vector<std::string> memo(const std::string& name) { return t[name].lines(); }
+
+    void showQpsk(const StatusReply& r, int ch) {
+        r.loadInto(t.app);
+        ShowQpskStatus(t.app, ch);
+    }
+    void showS2(const StatusReply& r, int ch) {
+        r.loadInto(t.app);
+        ShowS2Status(t.app, ch);
+    }
+
+    TempFolder dir;
+    TestApp t;
+};
+
+}  // namespace vm::test
