@@ -247,6 +247,11 @@ void Binder::connectUser(Component& c, QObject* w) {
     }
     if (auto* f = dynamic_cast<MainFrame*>(w)) {
         f->onClose = [this, name] { model_.userClose(name); };
+        // The window's position on screen is the model's, so boxes placed relative to it land right.
+        f->onMoved = [this, name](int left, int top) {
+            Component& form = model_[name];
+            form.setGeometry({left, top, form.width(), form.height()});
+        };
         return;
     }
     if (auto* d = dynamic_cast<AboutDialog*>(w)) {

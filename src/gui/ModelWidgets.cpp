@@ -1,6 +1,7 @@
 #include "gui/ModelWidgets.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
 
 namespace vm::gui {
 
@@ -23,6 +24,11 @@ void MainFrame::closeEvent(QCloseEvent* e) {
     // The logic decides: it asks, saves and ends the program itself.
     e->ignore();
     if (onClose) onClose();
+}
+
+void MainFrame::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (onMoved) onMoved(x(), y());
 }
 
 void AboutDialog::closeEvent(QCloseEvent* e) {

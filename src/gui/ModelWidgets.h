@@ -39,9 +39,11 @@ private:
 class MainFrame : public QMainWindow {
 public:
     std::function<void()> onClose;
+    std::function<void(int left, int top)> onMoved;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 };
 
 class AboutDialog : public QDialog {

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,10 +108,10 @@ QObject* View::create(Component& c) {
         m->setLineWrapMode(QPlainTextEdit::NoWrap);
         m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        m->setTabStopDistance(64);
-        QFont f = m->font();
-        f.setPixelSize(10);
-        m->setFont(f);
+        // Two tab stops line up the status pages' labels and values in the narrow panels.
+        QTextOption option = m->document()->defaultTextOption();
+        option.setTabs({QTextOption::Tab(40, QTextOption::LeftTab), QTextOption::Tab(102, QTextOption::LeftTab)});
+        m->document()->setDefaultTextOption(option);
         m->document()->setDocumentMargin(2);
         w = m;
         break;

@@ -96,7 +96,10 @@ bool ComponentModel::userClick(const std::string& name) {
     Component& c = (*this)[name];
     switch (c.kind()) {
     case Kind::CheckBox: c.setChecked(!c.checked()); break;
-    case Kind::RadioButton: c.setChecked(true); break;
+    case Kind::RadioButton:
+        if (c.checked()) return true;  // clicking the selected button changes nothing
+        c.setChecked(true);
+        break;
     case Kind::SpeedButton:
         if (c.groupIndex() == 0) break;  // a plain push button
         if (!c.checked()) c.setChecked(true);

@@ -31,6 +31,10 @@ LocaleFormats QtLocale::formats() const {
     const QLocale l = QLocale::system();
     LocaleFormats f;
     f.shortDate = l.dateFormat(QLocale::ShortFormat).toStdString();
+    // A short date is numbers only; where the locale's short form spells out the month or the
+    // weekday (the C locale's "d MMM yyyy"), use the unambiguous numeric form.
+    if (f.shortDate.find("MMM") != std::string::npos || f.shortDate.find("ddd") != std::string::npos)
+        f.shortDate = "yyyy-MM-dd";
     f.longTime = l.timeFormat(QLocale::LongFormat).toStdString();
     f.decimalSeparator = QString(l.decimalPoint()).toStdString();
     f.thousandsSeparator = QString(l.groupSeparator()).toStdString();
