@@ -1,9 +1,10 @@
 #include "device/Identification.h"
 
+#include "device/Programming.h"
 #include "link/Monitoring.h"
 #include "link/Requests.h"
 #include "link/Transaction.h"
-#include "settings/Latin1.h"
+#include "platform/Latin1.h"
 #include "settings/ProfileFile.h"
 #include "ui/App.h"
 #include "ui/Wiring.h"
@@ -167,6 +168,7 @@ void wireDeviceHandlers(App& app) {
     m.on(kOutStore, Event::Click, [&app] { Store_Output_Selector_gomb(app); });
     m.on("Button5", Event::Click, [&app] { TS_off_Gomb(app); });
     m.on("Button11", Event::Click, [&app] { Reset_Gomb(app); });
+    wireProgrammingHandlers(app);
 }
 
 }  // namespace vm

@@ -139,7 +139,7 @@ void Binder::applyText(const Component& c, QObject* w) {
         if (e->text() != text) {
             QSignalBlocker b(e);
             e->setText(text);
-            if (!e->hasFocus()) e->setCursorPosition(0);  // show the beginning of a long text
+            e->setCursorPosition(0);  // show the beginning of a long text
         }
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
         QStringList lines;

@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "settings/Latin1.h"
+#include "platform/Latin1.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsDate.h"
 #include "settings/SettingsKeys.h"

@@ -1,6 +1,7 @@
 #include "status/PageParts.h"
 
 #include "channel/ChannelOps.h"
+#include "platform/Latin1.h"
 #include "ui/App.h"
 
 #include <algorithm>
@@ -8,22 +9,6 @@
 
 namespace vm::status {
 namespace {
-
-// Name bytes are single-byte characters (Latin-1); texts in memory are UTF-8.
-std::string utf8FromLatin1(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return out;
-}
 
 std::string mhzText(int mhz) { return "    " + std::to_string(mhz) + " MHz"; }
 
@@ -61,8 +46,8 @@ void showFrequencies(ChannelPanel& panel, ChannelMemory& record0, const Frequenc
 
 void showName(ChannelPanel& panel, ChannelMemory& record0, const StatusBlock& block, std::size_t offset) {
     const std::string bytes = block.raw(offset, kNameLength);
-    panel.nameEdit->setText(utf8FromLatin1(bytes.substr(0, bytes.find('\0'))));
-    record0.ChannelName = utf8FromLatin1(bytes);
+    panel.nameEdit->setText(latin1ToUtf8(bytes.substr(0, bytes.find('\0'))));
+    record0.ChannelName = latin1ToUtf8(bytes);
 }
 
 std::string dateText(double oleDate, const LocaleFormats& locale) {

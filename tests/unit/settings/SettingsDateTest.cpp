@@ -1,4 +1,4 @@
-#include "settings/Latin1.h"
+#include "platform/Latin1.h"
 #include "settings/SettingsDate.h"
 
 #include <gtest/gtest.h>
