@@ -182,7 +182,7 @@ std::string Driver::key(const std::string& name, const std::string& text) {
     QWidget* w = actionable(name, error);
     if (!w) return error;
     if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) w = cb->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->hasFocus()) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
         // As a user who clicks at the end of the field before typing.
         e->setFocus(Qt::MouseFocusReason);
         e->end(false);

@@ -88,9 +88,10 @@ TEST(Identification, TypeCodeDecidesBetweenAsiAndIpOutputUnits) {
         for (const char* b : {"SpeedButton13", "SpeedButton14", "SpeedButton15", "SpeedButton16", "SpeedButton17"})
             EXPECT_EQ(rig[b].visible(), c.outButtons) << c.code << " " << b;
         EXPECT_EQ(rig["Label42"].top(), c.headingTop) << c.code;
-        if (!c.outButtons)
+        if (!c.outButtons) {
             EXPECT_EQ(rig["Label42"].text(),
                       "For configuring the IP Outputs use the\rTQ-3520 Gigabit Ethernet Controller software");
+        }
     }
 }
 

@@ -19,7 +19,7 @@ class RecordTest : public ::testing::Test {
 protected:
     RecordTest() { t.app.start(); }
 
-    // Puts the family on screen for the channel, selects parameter set m there and stores `values` in it.
+    // Puts the family on screen for the channel and selects parameter set m on that panel.
     ChannelPanel& show(int ch, Family family, int m = 0) {
         showFamily(t.app, ch, static_cast<int>(family));
         ChannelPanel& p = t.app.window.panel(family, ch);
