@@ -41,14 +41,6 @@ void resetIdentificationLabels(App& app) {
     app.model["Label43"].setText("KT-Net Controller:");
 }
 
-// The common tail of a general control: RxLength, TxMessage, send, arm Timer1.
-void sendAndArm(App& app, Bytes request, int timerMs) {
-    app.Socket.RxLength = 0;
-    app.Socket.TxMessage = std::move(request);
-    sendTxMessage(app);
-    arm(*app.Timer1, timerMs);
-}
-
 int bigEndian16(const Bytes& b, std::size_t offset) {
     if (offset + 1 >= b.size()) return 0;
     return (b[offset] << 8) | b[offset + 1];
@@ -74,7 +66,7 @@ void Query_gomb(App& app) {
     app.CommState = 10;
     stopRepeatedReading(app);
     resetIdentificationLabels(app);
-    sendAndArm(app, requests::query(), kResponseMs);
+    sendRequest(app, requests::query(), *app.Timer1, kResponseMs);
 }
 
 void Output_Selector_gombok_valtoznak(App& app) {
@@ -90,7 +82,7 @@ void Output_Selector_gombok_valtoznak(App& app) {
     lampOn(app);
     app.CommState = 20;
     resetIdentificationLabels(app);
-    sendAndArm(app, requests::setOutputStep1(static_cast<std::uint8_t>(selected & 0x0F)), kResponseMs);
+    sendRequest(app, requests::setOutputStep1(static_cast<std::uint8_t>(selected & 0x0F)), *app.Timer1, kResponseMs);
 }
 
 void Store_Output_Selector_gomb(App& app) {
@@ -98,14 +90,14 @@ void Store_Output_Selector_gomb(App& app) {
     lampOn(app);
     app.CommState = 40;
     resetIdentificationLabels(app);
-    sendAndArm(app, requests::storeOutputSelector(), kResponseMs);
+    sendRequest(app, requests::storeOutputSelector(), *app.Timer1, kResponseMs);
 }
 
 void TS_off_Gomb(App& app) {
     app.CommState = 30;
     stopRepeatedReading(app);
     lampOn(app);
-    sendAndArm(app, requests::doNotSendTs(app.DeviceTypeCode), kResponseMs);
+    sendRequest(app, requests::doNotSendTs(app.DeviceTypeCode), *app.Timer1, kResponseMs);
 }
 
 void Reset_Gomb(App& app) {

@@ -24,10 +24,7 @@ void loadDataStep(App& app) {
 
 void openProgramming(App& app) {
     app.CommState = 200;
-    app.Socket.RxLength = 0;
-    app.Socket.TxMessage = requests::enableOn();
-    sendTxMessage(app);
-    arm(*app.Timer4, kResponseMs);
+    sendRequest(app, requests::enableOn(), *app.Timer4, kResponseMs);
 }
 
 void startProgramming(App& app) {

@@ -96,10 +96,7 @@ void T2_Ismetelt_olvasas_kezdodik(App& app) {
 
 void sendReadRequest(App& app) {
     app.CommState = 100;
-    app.Socket.RxLength = 0;
-    app.Socket.TxMessage = requests::readData();
-    sendTxMessage(app);
-    arm(*app.Timer4, kReadAnswerMs);
+    sendRequest(app, requests::readData(), *app.Timer4, kReadAnswerMs);
 }
 
 void Read_Write_Single_Gomb(App& app) {

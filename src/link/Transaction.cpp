@@ -27,11 +27,8 @@ bool startsWith(const Bytes& data, std::string_view magic) {
 // Timer1 in CommState 20: the reply to step 1 came, send step 2 with the same selector.
 void sendSetOutputStep2(App& app) {
     app.CommState = 21;
-    app.Socket.RxLength = 0;
     const int selected = app.model["SpeedButton13"].tag();  // SelectedOutput
-    app.Socket.TxMessage = requests::setOutputStep2(static_cast<std::uint8_t>(selected & 0x0F));
-    sendTxMessage(app);
-    arm(*app.Timer1, kResponseMs);
+    sendRequest(app, requests::setOutputStep2(static_cast<std::uint8_t>(selected & 0x0F)), *app.Timer1, kResponseMs);
 }
 
 // Timer4 with nothing received: every panel is redrawn from an all-zero status.
@@ -112,10 +109,7 @@ void T4_olvasasiCiklus_kezelo(App& app) {
     case 210:
         if (ackLength) {
             app.CommState = 220;
-            app.Socket.RxLength = 0;
-            app.Socket.TxMessage = requests::enableOff();
-            sendTxMessage(app);
-            arm(*app.Timer4, kResponseMs);
+            sendRequest(app, requests::enableOff(), *app.Timer4, kResponseMs);
         } else {
             app.setComment(texts::kSizeError);
         }
@@ -136,6 +130,13 @@ void clearMemos(App& app) {
 }
 
 bool sendTxMessage(App& app) { return app.Socket.send(app.Socket.TxMessage); }
+
+void sendRequest(App& app, Bytes request, Timer& timer, int intervalMs) {
+    app.Socket.RxLength = 0;
+    app.Socket.TxMessage = std::move(request);
+    sendTxMessage(app);
+    arm(timer, intervalMs);
+}
 
 void arm(Timer& timer, int intervalMs) {
     timer.setInterval(intervalMs);

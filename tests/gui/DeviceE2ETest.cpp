@@ -12,13 +12,10 @@ namespace {
 const char* kDeviceNames = "[Device Name]\r\nKT-3461=Quad Demodulator CI\r\n";
 
 TEST(DeviceE2E, QueryOutputSelectorStoreAndReset) {
-    TempFolder dir;
-    const std::uint16_t port = freeUdpPort();
-    ASSERT_NE(port, 0);
-    writeLoopbackSettings(dir.path(), port, kDeviceNames);
-    SimProcess sim(port, {"--type", "3461", "--serial", "1234", "--controller-version", "2.7"});
-    ASSERT_TRUE(sim.running());
-    DriveSession drive(dir.path());
+    SimSession session({"--type", "3461", "--serial", "1234", "--controller-version", "2.7"}, kDeviceNames);
+    ASSERT_TRUE(session.ready());
+    DriveSession& drive = *session.drive;
+    const TempFolder& dir = session.dir;
 
     EXPECT_EQ(drive.send("click Button9"), "ok");
     EXPECT_EQ(drive.send("wait 500"), "ok");

@@ -124,4 +124,12 @@ SimProcess::~SimProcess() {
 
 bool SimProcess::running() const { return process_->state() == QProcess::Running; }
 
+SimSession::SimSession(const std::vector<std::string>& simArgs, const std::string& extraSettings)
+    : port(freeUdpPort()) {
+    if (port == 0) return;
+    writeLoopbackSettings(dir.path(), port, extraSettings);
+    sim = std::make_unique<SimProcess>(port, simArgs);
+    drive = std::make_unique<DriveSession>(dir.path());
+}
+
 }  // namespace vm::test

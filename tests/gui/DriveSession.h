@@ -1,6 +1,8 @@
 // Black-box sessions with the built programs: velmaren-drive on a folder of its own, velmaren-sim on 127.0.0.2.
 #pragma once
 
+#include "support/TestApp.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +54,19 @@ public:
 
 private:
     std::unique_ptr<QProcess> process_;
+};
+
+// A folder whose settings point at velmaren-sim on 127.0.0.2 with a free port, that simulator
+// (started with simArgs), and velmaren-drive running in the folder.
+class SimSession {
+public:
+    explicit SimSession(const std::vector<std::string>& simArgs = {}, const std::string& extraSettings = "");
+    bool ready() const { return port != 0 && sim && sim->running(); }
+
+    TempFolder dir;
+    std::uint16_t port = 0;
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<DriveSession> drive;
 };
 
 }  // namespace vm::test

@@ -29,13 +29,10 @@ void expectMixedPanels(DriveSession& drive) {
 }
 
 TEST(MonitoringE2E, ReadFromDeviceShowsEachSlotInItsFamilysPanel) {
-    TempFolder dir;
-    const std::uint16_t port = freeUdpPort();
-    ASSERT_NE(port, 0);
-    writeLoopbackSettings(dir.path(), port);
-    SimProcess sim(port, {"--slots", "qpsk,s2,qpsk,s2"});
-    ASSERT_TRUE(sim.running());
-    DriveSession drive(dir.path());
+    SimSession session({"--slots", "qpsk,s2,qpsk,s2"});
+    ASSERT_TRUE(session.ready());
+    DriveSession& drive = *session.drive;
+    const TempFolder& dir = session.dir;
 
     EXPECT_EQ(drive.send("menu DVBS2"), "ok");  // every place shows S2 before the read
     EXPECT_EQ(drive.send("click Button10"), "ok");
@@ -77,13 +74,9 @@ TEST(MonitoringE2E, ReadFromDeviceShowsEachSlotInItsFamilysPanel) {
 }
 
 TEST(MonitoringE2E, RepetitionReadsUntilSingleIsChosen) {
-    TempFolder dir;
-    const std::uint16_t port = freeUdpPort();
-    ASSERT_NE(port, 0);
-    writeLoopbackSettings(dir.path(), port);
-    SimProcess sim(port, {"--slots", "qpsk,s2,qpsk,s2"});
-    ASSERT_TRUE(sim.running());
-    DriveSession drive(dir.path());
+    SimSession session({"--slots", "qpsk,s2,qpsk,s2"});
+    ASSERT_TRUE(session.ready());
+    DriveSession& drive = *session.drive;
 
     EXPECT_EQ(drive.send("click RadioButton1"), "ok");
     EXPECT_TRUE(drive.flag("RadioButton1", "checked"));

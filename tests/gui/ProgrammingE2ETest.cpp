@@ -18,13 +18,10 @@ std::string retype(DriveSession& drive, const std::string& name, const std::stri
 }
 
 TEST(ProgrammingE2E, LoadProgramToDeviceThenReadBack) {
-    TempFolder dir;
-    const std::uint16_t port = freeUdpPort();
-    ASSERT_NE(port, 0);
-    writeLoopbackSettings(dir.path(), port);
-    SimProcess sim(port, {"--slots", "qpsk,s2,qpsk,s2"});
-    ASSERT_TRUE(sim.running());
-    DriveSession drive(dir.path());
+    SimSession session({"--slots", "qpsk,s2,qpsk,s2"});
+    ASSERT_TRUE(session.ready());
+    DriveSession& drive = *session.drive;
+    const TempFolder& dir = session.dir;
 
     // A first read shows each slot in its family's panel: QPSK 1 and S2 2 are the ones programmed below.
     EXPECT_EQ(drive.send("click Button10"), "ok");

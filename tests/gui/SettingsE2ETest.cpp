@@ -12,13 +12,9 @@ namespace {
 const char* kDeviceNames = "[Device Name]\r\nKT-3460=Settings Test Rack\r\n";
 
 TEST(SettingsE2E, AddressFromTheSettingsFolderIsUsedByTheNextRequest) {
-    TempFolder dir;
-    const std::uint16_t port = freeUdpPort();
-    ASSERT_NE(port, 0);
-    writeLoopbackSettings(dir.path(), port, kDeviceNames);
-    SimProcess sim(port, {"--type", "3460"});
-    ASSERT_TRUE(sim.running());
-    DriveSession drive(dir.path());
+    SimSession session({"--type", "3460"}, kDeviceNames);
+    ASSERT_TRUE(session.ready());
+    DriveSession& drive = *session.drive;
 
     EXPECT_EQ(drive.text("Label37"), "IP Address:  127.0.0.2");
     EXPECT_FALSE(drive.flag("CheckBox1", "checked"));

@@ -12,6 +12,12 @@
 
 namespace vm::test {
 
+// Colours the pages paint with.
+namespace page_colours {
+constexpr int kGreen = 2999891, kYellow = 65535, kLampGood = 2158720, kLampBad = 2113784;
+constexpr int kField = 14213344, kPink = 16765183;
+}  // namespace page_colours
+
 // OLE dates used by the tests.
 constexpr double kMarch15Noon = 45000.5;  // 15/03/2023 12:00:00
 

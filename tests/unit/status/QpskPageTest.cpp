@@ -10,8 +10,7 @@ namespace {
 using test::joined;
 using test::StatusReply;
 
-constexpr int kGreen = 2999891, kYellow = 65535, kLampGood = 2158720, kLampBad = 2113784;
-constexpr int kField = 14213344, kPink = 16765183;
+using namespace test::page_colours;
 
 class QpskPage : public test::PageTest {};
 

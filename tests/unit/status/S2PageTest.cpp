@@ -8,8 +8,7 @@ namespace {
 using test::joined;
 using test::StatusReply;
 
-constexpr int kGreen = 2999891, kYellow = 65535, kLampGood = 2158720, kLampBad = 2113784;
-constexpr int kField = 14213344, kPink = 16765183;
+using namespace test::page_colours;
 
 class S2Page : public test::PageTest {};
 
