@@ -64,13 +64,19 @@ struct InFolder {
     QString old;
 };
 
-TEST(Binding, EveryComponentHasOneWidgetOfItsKindNamedAfterIt) {
-    qtApp();
+// The real program started offscreen in an empty folder of its own.
+struct Started {
+    Started() { program.start(); }
+    QApplication& qt = qtApp();
     test::TempFolder dir;
-    InFolder in(dir.path());
+    InFolder in{dir.path()};
     QueuedDialogs dialogs;
-    Program program({&dialogs, true});
-    program.start();
+    Program program{{&dialogs, true}};
+};
+
+TEST(Binding, EveryComponentHasOneWidgetOfItsKindNamedAfterIt) {
+    Started started;
+    Program& program = started.program;
     for (const Component* c : program.app().model.all()) {
         QObject* w = program.view().widget(c->name());
         ASSERT_NE(w, nullptr) << c->name();
@@ -86,12 +92,8 @@ TEST(Binding, EveryComponentHasOneWidgetOfItsKindNamedAfterIt) {
 }
 
 TEST(Binding, ModelChangesShowAndUserEditsReachTheModel) {
-    qtApp();
-    test::TempFolder dir;
-    InFolder in(dir.path());
-    QueuedDialogs dialogs;
-    Program program({&dialogs, true});
-    program.start();
+    Started started;
+    Program& program = started.program;
     ComponentModel& m = program.app().model;
     View& v = program.view();
 
@@ -116,7 +118,7 @@ TEST(Binding, ModelChangesShowAndUserEditsReachTheModel) {
     // Typed text reaches the model; Enter reaches the key handler and nothing else.
     std::string keys;
     m.on("Edit1", Event::KeyPress, [&](char k) { keys += k; });
-    Driver driver(program, dialogs, [](const std::string&) {});
+    Driver driver(program, started.dialogs, [](const std::string&) {});
     driver.run("key Edit1 ab\\r", [] {});
     EXPECT_EQ(keys, "ab\r");
     EXPECT_EQ(m["Edit1"].text(), "  Write your channel identifier here !ab");

@@ -6,20 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
 namespace vm::test {
-
-std::uint16_t freeUdpPort() {
-    std::mt19937 rng(std::random_device{}());
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto port = static_cast<std::uint16_t>(20000 + rng() % 30000);
-        QUdpSocket a, b;
-        if (a.bind(QHostAddress("127.0.0.1"), port) && b.bind(QHostAddress("127.0.0.2"), port)) return port;
-    }
-    return 0;
-}
 
 void writeLoopbackSettings(const std::string& folder, std::uint16_t port, const std::string& extra) {
     const auto dir = std::filesystem::path(folder) / "Settings";

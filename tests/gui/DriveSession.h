@@ -1,6 +1,7 @@
 // Black-box sessions with the built programs: velmaren-drive on a folder of its own, velmaren-sim on 127.0.0.2.
 #pragma once
 
+#include "support/FreeUdpPort.h"
 #include "support/TestApp.h"
 
 #include <cstdint>
@@ -11,9 +12,6 @@
 class QProcess;
 
 namespace vm::test {
-
-// A UDP port that is free on 127.0.0.1 and 127.0.0.2 right now.
-std::uint16_t freeUdpPort();
 
 // Writes <folder>/Settings/TQ3460a.ini pointing at the simulator: "Use KT-Net" 0,
 // "User Defined IP" 127.0.0.2, "portCom" port, plus `extra` appended verbatim.

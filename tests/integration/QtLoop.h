@@ -1,6 +1,8 @@
 // Real sockets and timers for the integration tests: one Qt application, event-loop waits, free ports.
 #pragma once
 
+#include "support/FreeUdpPort.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -10,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <random>
 
 namespace vm::test {
 
@@ -36,16 +37,5 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 inline void runFor(int ms) { waitUntil([] { return false; }, ms); }
-
-// A port free on both 127.0.0.1 and 127.0.0.2.
-inline std::uint16_t freeUdpPort() {
-    std::mt19937 rng(std::random_device{}());
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto port = static_cast<std::uint16_t>(20000 + rng() % 30000);
-        QUdpSocket a, b;
-        if (a.bind(QHostAddress("127.0.0.1"), port) && b.bind(QHostAddress("127.0.0.2"), port)) return port;
-    }
-    return 0;
-}
 
 }  // namespace vm::test
