@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -230,6 +231,13 @@ TEST_F(Dissector, StatusBlocksMatchTheProgramsPages) {
             EXPECT_EQ(number(b, "ktnet.status.level_dbm"), memoNumber(memo[4]));
             EXPECT_NEAR(number(b, "ktnet.status.cn_db"), memoNumber(memo[5]), 0.05);
             EXPECT_EQ(number(b, "ktnet.status.actual_sr"), memoNumber(memo[9]));
+            const auto rate = std::find_if(memo.begin(), memo.end(),
+                                           [](const std::string& l) { return l.find("TS Bitrate") != std::string::npos; });
+            ASSERT_NE(rate, memo.end());
+            std::string digits;
+            for (char c : rate->substr(rate->find('\t')))
+                if (c >= '0' && c <= '9') digits += c;
+            EXPECT_EQ(std::to_string(std::llround(number(b, "ktnet.status.ts_bitrate"))), digits);
         } else {
             EXPECT_EQ(memo[4], " Input level (dBm): \tNo signal!");
             EXPECT_LT(number(b, "ktnet.status.level_dbm"), -70);

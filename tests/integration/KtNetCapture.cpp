@@ -95,6 +95,11 @@ std::vector<CapturedDatagram> recordSession() {
     sim::Simulator device(network, clock, config);
     std::string error;
     if (!device.start(&error)) throw std::runtime_error(error);
+    // Readings at the edges of the conversions: a weak QPSK signal below the end of the SNR curve, and a DVB-S2
+    // QPSK 1/4 carrier locked below 0 dB C/N.
+    device.device.boards[2].qpskSnrTenths = 10;
+    device.device.boards[1].modcod = 1;
+    device.device.boards[1].cnTenths = -15;
     device.device.boards[kNoSignalSlot - 1].signal = false;
 
     auto program = network.createSocket();

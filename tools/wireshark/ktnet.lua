@@ -329,14 +329,14 @@ end
 
 local function note_request(pinfo, row)
     if pinfo.visited then return end
-    frames[pinfo.number] = { request = row, time = pinfo.abs_ts }
+    frames[pinfo.number] = { request = row, time = pinfo.rel_ts }
     last_request[conversation_key(pinfo)] = pinfo.number
 end
 
 -- The request frame a reply answers, or nil.
 local function note_reply(pinfo)
     if not pinfo.visited then
-        local entry = { time = pinfo.abs_ts }
+        local entry = { time = pinfo.rel_ts }
         frames[pinfo.number] = entry
         local req = last_request[conversation_key(pinfo)]
         if req and frames[req] and frames[req].request.reply then
@@ -462,6 +462,12 @@ local function s2_bitrate(blk, standard, locked)
     return product / rate[2]
 end
 
+-- Lines the window shows only while the demodulator is locked are marked when it is not.
+local function gated(item, locked)
+    if not locked then item:append_text(" (not shown while not locked)") end
+    return item
+end
+
 local function s2_block(tree, blk)
     local hw = blk(0, 1):uint()
     local locked = blk(50, 1):uint() ~= 0
@@ -470,38 +476,39 @@ local function s2_block(tree, blk)
     local cn = blk(48, 2):int() / 10
     local e = blk(32, 4):int()
 
-    tree:add(f["status.hw_version"], blk(0, 1), bit32.rshift(hw, 4) .. "." .. bit32.band(hw, 15))
-    tree:add(f["status.clock"], blk(1, 1), blk(1, 1):uint() == 4 and "Continuous" or "Punct")
-    add_frequencies(tree, blk, 6, 8, 10, 245)
-    tree:add(f["status.tei"], blk(12, 1), blk(12, 1):uint() ~= 0)
-    tree:add(f["status.auto_search"], blk(13, 1), blk(13, 1):uint() ~= 1)
-    add_date(tree, blk(17, 8))
     tree:add(f["status.locked"], blk(50, 1), locked)
-    tree:add(f["status.standard"], blk(68, 1))
-    tree:add(f["status.modulation"], blk(46, 1))
+    gated(tree:add(f["status.standard"], blk(68, 1)), locked)
+    gated(tree:add(f["status.modulation"], blk(46, 1)), locked)
     local li = tree:add(f["status.level_dbm"], blk(63, 1))
     if level < -70 then li:append_text(" (No signal!)") end
-    tree:add(f["status.cn_db"], blk(48, 2), cn):set_text("C/N: " .. one_decimal(cn) .. " dB")
+    gated(tree:add(f["status.cn_db"], blk(48, 2), cn):set_text("C/N: " .. one_decimal(cn) .. " dB"), locked)
     local ber = e / 10000000
     tree:add(f["status.ber_raw"], blk(32, 4))
-    tree:add(f["status.ber"], blk(32, 4), ber):append_text(e == 0 and " (< 1E-7)" or " (" .. scientific(ber) .. ")")
-    tree:add(f["status.rf_inverted"], blk(47, 1), blk(47, 1):uint() ~= 0)
+    gated(tree:add(f["status.ber"], blk(32, 4), ber)
+        :append_text(e == 0 and " (< 1E-7)" or " (" .. scientific(ber) .. ")"), locked)
+    gated(tree:add(f["status.rf_inverted"], blk(47, 1), blk(47, 1):uint() ~= 0), locked)
     tree:add(f["status.actual_if_khz"], blk(51, 3))
-    tree:add(f["status.actual_sr"], blk(54, 4))
-    tree:add(f["status.code_rate"], blk(58, 1))
-    tree:add(f["status.modcod"], blk(59, 1))
-    tree:add(f["status.pilots"], blk(60, 1), blk(60, 1):uint() == 1)
-    tree:add(f["status.short_frame"], blk(61, 1), blk(61, 1):uint() ~= 0)
-    tree:add(f["status.roll_off"], blk(62, 1))
+    gated(tree:add(f["status.actual_sr"], blk(54, 4)), locked)
+    gated(tree:add(f["status.code_rate"], blk(58, 1)), locked)
+    gated(tree:add(f["status.modcod"], blk(59, 1)), locked)
+    gated(tree:add(f["status.pilots"], blk(60, 1), blk(60, 1):uint() == 1), locked)
+    gated(tree:add(f["status.short_frame"], blk(61, 1), blk(61, 1):uint() ~= 0), locked)
+    gated(tree:add(f["status.roll_off"], blk(62, 1)), locked)
     tree:add(f["status.frame_bits"], blk(28, 2))
     tree:add(f["status.multiplier"], blk(30, 1), bit32.btest(blk(30, 1):uint(), 0x04) and 17 or 1)
     local rate = s2_bitrate(blk, standard, locked)
     if rate then
         tree:add(f["status.ts_bitrate"], blk(54, 4), rate):set_text("TS bit rate: " .. grouped(rate) .. " bit/s")
     end
+    tree:add(f["status.hw_version"], blk(0, 1), bit32.rshift(hw, 4) .. "." .. bit32.band(hw, 15))
     tree:add(f["status.version"], blk(66, 2), blk(66, 1):uint() .. "." .. blk(67, 1):uint())
     tree:add(f["status.error_status"], blk(69, 1))
+    tree:add(f["status.clock"], blk(1, 1), blk(1, 1):uint() == 4 and "Continuous" or "Punct")
+    add_frequencies(tree, blk, 6, 8, 10, 245)
+    tree:add(f["status.tei"], blk(12, 1), blk(12, 1):uint() ~= 0)
+    tree:add(f["status.auto_search"], blk(13, 1), blk(13, 1):uint() ~= 1)
     tree:add(f["status.name"], blk(195, 50), name_text(blk(195, 50)))
+    add_date(tree, blk(17, 8))
     if not locked then return string.format("not locked, level %s", level < -70 and "No signal!" or level .. " dBm") end
     return string.format("locked, %s, level %d dBm, C/N %s dB", lookup(STANDARDS, standard, "unknown standard"),
         level, one_decimal(cn))
@@ -556,7 +563,7 @@ local function record(tree, tvb, n)
     local rt = tree:add(f["record.channel"], tvb(at, BLOCK_LEN), n)
     rt:add(f["record.family"], tvb(at + 1, 1), family)
     rt:add(f["record.mode"], r(0, 1))
-    rt:add(f["record.store"], r(0, 1), mode == 7)
+    rt:add(f["record.store"], r(0, 1), mode == 6 or mode == 7)
     local name
     if family == "QPSK" then
         rt:add(f["record.standby"], r(2, 1), bit32.btest(r(2, 1):uint(), 0x80))
