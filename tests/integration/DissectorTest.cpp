@@ -294,5 +294,37 @@ TEST_F(Dissector, OnlyTheShortStatusReplyIsMalformed) {
     EXPECT_EQ(values(ktnet(22), "ktnet.status.block").size(), 3);
 }
 
+// Every datagram of the session cut short at many lengths, and with its bytes after the magic inverted: each is
+// decoded without a script error, and every cut request or reply is flagged.
+TEST_F(Dissector, CutAndCorruptedDatagramsDecodeWithoutScriptErrors) {
+    const std::vector<CapturedDatagram> session = recordSession();
+    std::vector<CapturedDatagram> damaged;
+    for (const CapturedDatagram& d : session) {
+        for (std::size_t len : {6, 7, 8, 9, 12, 17, 20, 24, 31, 32, 33, 100, 281, 282, 600, 1000, 1031, 1041}) {
+            if (len >= d.data.size()) continue;
+            damaged.push_back(d);
+            damaged.back().data.resize(len);
+        }
+    }
+    const std::size_t cut = damaged.size();
+    for (const CapturedDatagram& d : session) {
+        damaged.push_back(d);
+        for (std::size_t i = 6; i < d.data.size(); ++i) damaged.back().data[i] = static_cast<std::uint8_t>(~d.data[i]);
+    }
+    TempFolder dir;
+    const std::string file = dir.file("damaged.pcap");
+    const Bytes pcap = pcapOf(damaged);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pcap.data()),
+                                                static_cast<std::streamsize>(pcap.size()));
+    const QString tree = run({"-2", "-r", QString::fromStdString(file), "-V"});
+    EXPECT_FALSE(tree.contains("Lua Error")) << tree.toStdString().substr(0, 4000);
+    EXPECT_FALSE(tree.contains("Dissector bug"));
+    const QString unflagged =
+        run({"-2", "-r", QString::fromStdString(file), "-Y",
+             QString("frame.number <= %1 && !ktnet.malformed.length").arg(cut), "-T", "fields", "-e", "frame.number",
+             "-e", "frame.len", "-e", "_ws.col.Info"});
+    EXPECT_TRUE(unflagged.isEmpty()) << unflagged.toStdString();
+}
+
 }  // namespace
 }  // namespace vm::test

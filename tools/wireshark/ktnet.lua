@@ -650,7 +650,11 @@ local function dissect_ddtoip(tvb, pinfo, tree)
             return row.name .. " (DDToIP form)"
         end
     end
-    tree:add_proto_expert_info(e_unknown)
+    if tvb:len() < 21 then
+        tree:add_proto_expert_info(e_length, string.format("DDToIP datagram of %d bytes; at least 21 expected", tvb:len()))
+    else
+        tree:add_proto_expert_info(e_unknown)
+    end
     return info
 end
 
