@@ -173,6 +173,24 @@ TEST_F(Dissector, NamesEveryRequestAndLinksItsReply) {
     EXPECT_EQ(one(ktnet(16), "ktnet.ack"), "Enable Off");
 }
 
+// The session runs on port 56922: found there by port, elsewhere by its magic unless that search is off.
+TEST_F(Dissector, FoundOnTheCommandPortOrByItsMagic) {
+    struct Case {
+        QStringList preferences;
+        int frames;
+    };
+    const Case cases[] = {
+        {{"-o", "ktnet.heuristic:FALSE"}, 24},
+        {{"-o", "ktnet.port:50123"}, 24},
+        {{"-o", "ktnet.port:50123", "-o", "ktnet.heuristic:FALSE"}, 0},
+    };
+    for (const Case& c : cases) {
+        const QString frames = run(c.preferences + QStringList{"-r", QString::fromStdString(kCapture), "-Y", "ktnet",
+                                                               "-T", "fields", "-e", "frame.number"});
+        EXPECT_EQ(frames.count('\n'), c.frames) << c.preferences.join(' ').toStdString();
+    }
+}
+
 TEST_F(Dissector, IdentificationReplies) {
     using namespace session;
     for (int frame : {2, 6, 18, 20}) {

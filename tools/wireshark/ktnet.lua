@@ -65,8 +65,9 @@ local QPSK_AUTO_FEC = { [0] = "Auto 2/3", "Auto 3/4", "Auto 5/6", "Auto 7/8", "A
 local QPSK_FEC_SETTINGS = { [0] = "1/2", "2/3", "3/4", "5/6", "7/8", "Auto" }
 local STANDARDS = { [0] = "DVB-S", "DVB-S2", "DSS", "TURBOCODE" }
 local MODULATIONS = { [0] = "QPSK", "8PSK", "16APSK", "32APSK" }
--- Length in symbols of a normal DVB-S2 frame with pilots, by modulation: the bit-rate divisor.
-local FRAME_SYMBOLS = { [0] = 33282, 22194 }
+-- Length in symbols of a normal DVB-S2 frame with pilots, by modulation: the bit-rate divisor, as the program
+-- takes it.
+local FRAME_SYMBOLS = { [0] = 33282, 22194, 16686, 13338 }
 local DVBS_RATES = { [0] = { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 }, { 5, 6 }, { 6, 7 }, { 7, 8 }, { 8, 9 } }
 local DVBS_RATE_NAMES = { [0] = "1/2", "2/3", "3/4", "4/5", "5/6", "6/7", "7/8", "8/9" }
 local MODCODS = { "QPSK 1/4", "QPSK 1/3", "QPSK 2/5", "QPSK 1/2", "QPSK 3/5", "QPSK 2/3", "QPSK 3/4", "QPSK 4/5",
