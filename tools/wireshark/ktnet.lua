@@ -485,13 +485,17 @@ local function s2_block(tree, blk)
     gated(tree:add(f["status.cn_db"], blk(48, 2), cn):set_text("C/N: " .. one_decimal(cn) .. " dB"), locked)
     local ber = e / 10000000
     tree:add(f["status.ber_raw"], blk(32, 4))
-    gated(tree:add(f["status.ber"], blk(32, 4), ber)
+    local dvbs_like = standard == 0 or standard == 2
+    local bi = gated(tree:add(f["status.ber"], blk(32, 4), ber)
         :append_text(e == 0 and " (< 1E-7)" or " (" .. scientific(ber) .. ")"), locked)
+    -- The block carries no packet error count: for DVB-S2 the window shows a packet error rate below 1E-7.
+    if locked and not dvbs_like then bi:append_text(" (not shown for " .. lookup(STANDARDS, standard, "this standard") .. ")") end
     gated(tree:add(f["status.rf_inverted"], blk(47, 1), blk(47, 1):uint() ~= 0), locked)
     tree:add(f["status.actual_if_khz"], blk(51, 3))
     gated(tree:add(f["status.actual_sr"], blk(54, 4)), locked)
-    gated(tree:add(f["status.code_rate"], blk(58, 1)), locked)
-    gated(tree:add(f["status.modcod"], blk(59, 1)), locked)
+    local cr = gated(tree:add(f["status.code_rate"], blk(58, 1)), locked)
+    local mc = gated(tree:add(f["status.modcod"], blk(59, 1)), locked)
+    if standard == 1 then cr:append_text(" (not used for DVB-S2)") elseif dvbs_like then mc:append_text(" (not used)") end
     gated(tree:add(f["status.pilots"], blk(60, 1), blk(60, 1):uint() == 1), locked)
     gated(tree:add(f["status.short_frame"], blk(61, 1), blk(61, 1):uint() ~= 0), locked)
     gated(tree:add(f["status.roll_off"], blk(62, 1)), locked)
