@@ -89,3 +89,11 @@ install(FILES README.md data/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTA
 if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/deploy)
   install(DIRECTORY deploy/ DESTINATION ${VELMAREN_DATA_DESTINATION}/deploy)
 endif()
+
+# The documents open and carry their titles (label unit: it needs only the build).
+if(VELMAREN_TESTS)
+  enable_testing()
+  add_test(NAME help_documents
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/check-help-documents.sh ${CMAKE_BINARY_DIR}/Help)
+  set_tests_properties(help_documents PROPERTIES LABELS unit TIMEOUT 60)
+endif()

@@ -23,6 +23,6 @@ include(CPack)
 if(VELMAREN_TESTS)
   enable_testing()
   add_test(NAME package_contents
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-package ${CMAKE_SOURCE_DIR}/build/package)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/check-package.sh ${CMAKE_SOURCE_DIR}/build/package)
   set_tests_properties(package_contents PROPERTIES LABELS package TIMEOUT 600)
 endif()

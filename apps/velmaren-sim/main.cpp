@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const vm::sim::ParsedOptions options = vm::sim::parseOptions(args);
     if (!options.error.empty()) {
-        std::cerr << "velmaren-sim: " << options.error << "\n" << "Try 'velmaren-sim --help'.\n";
+        std::cerr << "velmaren-sim: " << options.error << "\n"
+                  << "Usage: velmaren-sim [options]\nTry 'velmaren-sim --help'.\n";
         return 2;
     }
     if (options.help) {
