@@ -6,10 +6,11 @@ set(CPACK_PACKAGE_VENDOR "Velmaren")
 set(CPACK_PACKAGE_CONTACT "Velmaren developers <dev@velmaren.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop controller of a four-demodulator satellite rack device")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Velmaren identifies the rack device over its UDP protocol (KT-Net), monitors its four\n\
-QPSK or DVB-S/S2 demodulator boards once or every two seconds, programs them from stored\n\
-parameter sets and keeps everything in an INI settings file. The package also holds a\n\
-device simulator (velmaren-sim) and a scripted driver of the window (velmaren-drive).")
+  "Velmaren identifies the rack device over its UDP protocol (KT-Net),\n\
+monitors its four QPSK or DVB-S/S2 demodulator boards once or every two\n\
+seconds, programs them from stored parameter sets and keeps everything in\n\
+an INI settings file. The package also holds a device simulator\n\
+(velmaren-sim) and a scripted driver of the window (velmaren-drive).")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -19,13 +19,13 @@
 namespace vm::test {
 namespace {
 
-struct Run {
+struct Finished {
     int exitCode = -1;
     QString out, err;
 };
 
 // Runs a program to its end in `folder` with `env` added, feeding it `input`.
-Run run(const QString& program, const QStringList& args, const QString& folder,
+Finished run(const QString& program, const QStringList& args, const QString& folder,
         const QStringList& env = {}, const QByteArray& input = {}) {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -35,7 +35,7 @@ Run run(const QString& program, const QStringList& args, const QString& folder,
     p.start(program, args);
     p.write(input);
     p.closeWriteChannel();
-    Run r;
+    Finished r;
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished(2000);
@@ -85,12 +85,12 @@ TEST(ProgramCommandLine, HelpAndVersionNeitherOpenAWindowNorSend) {
     QString version;
     for (const char* program : {"velmaren", "velmaren-drive", "velmaren-sim"}) {
         SCOPED_TRACE(program);
-        const Run help = run(built(program), {"--help"}, QString::fromStdString(dir.path()), noDisplay);
+        const Finished help = run(built(program), {"--help"}, QString::fromStdString(dir.path()), noDisplay);
         EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
         EXPECT_TRUE(help.out.contains("--version")) << help.out.toStdString();
         EXPECT_TRUE(help.out.contains("--help"));
 
-        const Run v = run(built(program), {"--version"}, QString::fromStdString(dir.path()), noDisplay);
+        const Finished v = run(built(program), {"--version"}, QString::fromStdString(dir.path()), noDisplay);
         EXPECT_EQ(v.exitCode, 0) << v.err.toStdString();
         const QRegularExpressionMatch m = QRegularExpression("^(\\S+) ([0-9]+\\.[0-9]+)\n$").match(v.out);
         ASSERT_TRUE(m.hasMatch()) << v.out.toStdString();
@@ -109,16 +109,16 @@ TEST(ProgramCommandLine, UnknownOptionsAndStrayArgumentsGiveAUsageLineAndExitTwo
     for (const char* program : {"velmaren", "velmaren-drive", "velmaren-sim"}) {
         for (const QStringList& args : {QStringList{"--nonsense"}, QStringList{"-x"}}) {
             SCOPED_TRACE(std::string(program) + " " + args.join(' ').toStdString());
-            const Run r = run(built(program), args, folder, {"QT_QPA_PLATFORM=offscreen"});
+            const Finished r = run(built(program), args, folder, {"QT_QPA_PLATFORM=offscreen"});
             EXPECT_EQ(r.exitCode, 2);
             EXPECT_TRUE(r.err.contains("sage")) << r.err.toStdString();
             EXPECT_TRUE(r.out.isEmpty());
         }
     }
-    const Run stray = run(built("velmaren"), {"extra"}, folder, {"QT_QPA_PLATFORM=offscreen"});
+    const Finished stray = run(built("velmaren"), {"extra"}, folder, {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(stray.exitCode, 2);
     EXPECT_TRUE(stray.err.contains("Usage: velmaren [options]")) << stray.err.toStdString();
-    const Run missingValue = run(built("velmaren"), {"--settings-folder"}, folder, {"QT_QPA_PLATFORM=offscreen"});
+    const Finished missingValue = run(built("velmaren"), {"--settings-folder"}, folder, {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(missingValue.exitCode, 2);
 }
 
@@ -138,7 +138,7 @@ TEST(ProgramCommandLine, SettingsFolderIsCreatedAndAnUnusableOneIsRefused) {
     p.waitForFinished(3000);
 
     dir.write("plain-file", "x");
-    const Run r = run(built("velmaren"), {"--settings-folder", QString::fromStdString(dir.file("plain-file/sub"))},
+    const Finished r = run(built("velmaren"), {"--settings-folder", QString::fromStdString(dir.file("plain-file/sub"))},
                       QString::fromStdString(dir.path()), {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("cannot use the settings folder")) << r.err.toStdString();
@@ -150,7 +150,7 @@ class Installed : public ::testing::Test {
 protected:
     void SetUp() override {
         prefix = QString::fromStdString(dir.file("prefix"));
-        const Run install = run("cmake", {"--install", VELMAREN_BINARY_DIR, "--prefix", prefix},
+        const Finished install = run("cmake", {"--install", VELMAREN_BINARY_DIR, "--prefix", prefix},
                                 QString::fromStdString(dir.path()));
         ASSERT_EQ(install.exitCode, 0) << install.out.toStdString() << install.err.toStdString();
         if (!QFile::exists(prefix + "/bin/velmaren-drive")) GTEST_SKIP() << "velmaren-drive is not built";
@@ -163,11 +163,13 @@ protected:
     }
     // Runs the installed velmaren-drive in an empty working folder; returns the comment line.
     QString commentAfter(const QString& commands) {
-        const Run r = run(prefix + "/bin/velmaren-drive", {}, work, {"PATH=" + bin, "QT_QPA_PLATFORM=offscreen"},
+        const Finished r = run(prefix + "/bin/velmaren-drive", {}, work, {"PATH=" + bin, "QT_QPA_PLATFORM=offscreen"},
                           (commands + "dump Label41\nquit\n").toUtf8());
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-        return lines.isEmpty() ? "<no answer>" : QString::fromStdString(DriveSession::field(lines.last().toStdString(), "text"));
+        for (const QString& line : r.out.split('\n', Qt::SkipEmptyParts))
+            if (line.contains("\"name\":\"Label41\""))
+                return QString::fromStdString(DriveSession::field(line.toStdString(), "text"));
+        return "<no answer>";
     }
 
     TempFolder dir;
@@ -178,7 +180,7 @@ TEST_F(Installed, HelpOpensTheInstalledDocumentOfTheViewAndLanguage) {
     const QString help = prefix + "/share/velmaren/Help";
     ASSERT_TRUE(QFile::exists(help + "/S2Help_a.pdf"));
 
-    EXPECT_EQ(commentAfter("click TQ34602\n"), "");
+    EXPECT_EQ(commentAfter("click DVBS2\nclick TQ34602\n"), "");
     EXPECT_TRUE(logShows(log, help + "/S2Help_a.pdf")) << readAll(log).toStdString();
     EXPECT_EQ(commentAfter("click DVBS1\nclick Magyar1\nclick TQ34602\n"), "");
     EXPECT_TRUE(logShows(log, help + "/QPSKHelp_m.pdf")) << readAll(log).toStdString();
@@ -186,13 +188,13 @@ TEST_F(Installed, HelpOpensTheInstalledDocumentOfTheViewAndLanguage) {
     // A Help folder in the working folder still comes first.
     QDir().mkpath(work + "/Help");
     QFile::copy(help + "/S2Help_a.pdf", work + "/Help/S2Help_a.pdf");
-    EXPECT_EQ(commentAfter("click TQ34602\n"), "");
+    EXPECT_EQ(commentAfter("click DVBS2\nclick TQ34602\n"), "");
     EXPECT_TRUE(logShows(log, work + "/Help/S2Help_a.pdf"));
 
     // Without the documents anywhere, the failure message of the family.
     QDir(work + "/Help").removeRecursively();
     ASSERT_TRUE(QDir().rename(help, help + ".away"));
-    EXPECT_EQ(commentAfter("click TQ34602\n"), "Cannot open: S2Help_ .pdf !");
+    EXPECT_EQ(commentAfter("click DVBS2\nclick TQ34602\n"), "Cannot open: S2Help_ .pdf !");
     EXPECT_EQ(commentAfter("click DVBS1\nclick TQ34602\n"), "Cannot open: QPSKHelp_ .pdf !");
 }
 

@@ -52,7 +52,7 @@ for p in velmaren velmaren-drive velmaren-sim; do
   [[ "$out" =~ ^$p\ [0-9]+\.[0-9]+$ ]] || fail "$p --version printed: $out"
 done
 
-lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1)
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1)
 echo "$lintian_out"
 if echo "$lintian_out" | grep -q '^E: '; then fail "lintian reports errors"; fi
 
