@@ -159,7 +159,8 @@ protected:
         log = QString::fromStdString(dir.file("started.log"));
         writeRecorder(bin + "/xdg-open", log);
         work = QString::fromStdString(dir.file("work"));
-        QDir().mkpath(work);
+        // Nothing here talks to the device, but the settings keep it on loopback all the same.
+        writeLoopbackSettings(work.toStdString(), freeUdpPort());
     }
     // Runs the installed velmaren-drive in an empty working folder; returns the comment line.
     QString commentAfter(const QString& commands) {
