@@ -86,6 +86,7 @@ if(EXISTS ${icon_svg})
 endif()
 install(FILES examples/TQ3460a.ini DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES README.md data/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)  # the README's pictures
 if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/deploy)
   install(DIRECTORY deploy/ DESTINATION ${VELMAREN_DATA_DESTINATION}/deploy)
 endif()
