@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption showOption("show", "Show the window instead of running offscreen.");
     const QCommandLineOption anyAddressOption("allow-any-address", "Allow datagrams outside 127.0.0.0/8.");
     QCommandLineParser parser;
-    const vm::CommandLineSpec spec{"velmaren-drive",
+    const vm::CommandLineDescription commandLine{"velmaren-drive",
                                    "Starts the program in the current folder and acts on its window as a user would.",
                                    {showOption, anyAddressOption}, kDetails, false, {}};
-    if (const auto exitCode = vm::readCommandLine(parser, spec, argc, argv)) return *exitCode;
+    if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
     const bool show = parser.isSet(showOption), anyAddress = parser.isSet(anyAddressOption);
     if (!show) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;

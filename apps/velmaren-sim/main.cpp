@@ -12,9 +12,9 @@
 
 int main(int argc, char** argv) {
     QCommandLineParser standardOptions;
-    const vm::CommandLineSpec spec{"velmaren-sim", {}, {}, {}, true, QString::fromStdString(vm::sim::usage()) +
+    const vm::CommandLineDescription commandLine{"velmaren-sim", {}, {}, {}, true, QString::fromStdString(vm::sim::usage()) +
                                    "  --version               the program's version\n"};
-    if (const auto exitCode = vm::readCommandLine(standardOptions, spec, argc, argv)) return *exitCode;
+    if (const auto exitCode = vm::readCommandLine(standardOptions, commandLine, argc, argv)) return *exitCode;
     QCoreApplication qapp(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const vm::sim::ParsedOptions options = vm::sim::parseOptions(args);

@@ -11,9 +11,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption settingsFolder(
         "settings-folder", "Use DIR/Settings/TQ3460a.ini and DIR/Help (default: the working folder).", "DIR");
     QCommandLineParser parser;
-    const vm::CommandLineSpec spec{"velmaren", "The desktop controller of the four-demodulator rack device.",
+    const vm::CommandLineDescription commandLine{"velmaren", "The desktop controller of the four-demodulator rack device.",
                                    {settingsFolder}, {}, false, {}};
-    if (const auto exitCode = vm::readCommandLine(parser, spec, argc, argv)) return *exitCode;
+    if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
     // The program keeps its settings under the folder it runs in; the option just moves it there.
     if (parser.isSet(settingsFolder)) {
         const QString folder = parser.value(settingsFolder);

@@ -29,53 +29,53 @@ QString optionNames(const QCommandLineOption& option) {
     return text;
 }
 
-QString usageLine(const CommandLineSpec& spec) { return "Usage: " + spec.program + " [options]\n"; }
+QString usageLine(const CommandLineDescription& commandLine) { return "Usage: " + commandLine.program + " [options]\n"; }
 
 }  // namespace
 
 QString programVersion() { return QStringLiteral(VELMAREN_VERSION); }
 
-QString helpText(const CommandLineSpec& spec) {
-    QList<QCommandLineOption> all = spec.options;
+QString helpText(const CommandLineDescription& commandLine) {
+    QList<QCommandLineOption> all = commandLine.options;
     all << kHelp << kVersion;
     int width = 0;
     for (const QCommandLineOption& o : all) width = std::max(width, static_cast<int>(optionNames(o).size()));
-    QString text = usageLine(spec);
-    if (!spec.summary.isEmpty()) text += spec.summary + "\n";
+    QString text = usageLine(commandLine);
+    if (!commandLine.summary.isEmpty()) text += commandLine.summary + "\n";
     text += "\nOptions:\n";
     for (const QCommandLineOption& o : all)
         text += "  " + optionNames(o).leftJustified(width) + "  " + o.description() + "\n";
-    if (!spec.details.isEmpty()) text += "\n" + spec.details;
+    if (!commandLine.details.isEmpty()) text += "\n" + commandLine.details;
     if (!text.endsWith('\n')) text += '\n';
     return text;
 }
 
-std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineSpec& spec, int argc, char** argv) {
+std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineDescription& commandLine, int argc, char** argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(spec.options);
+    parser.addOptions(commandLine.options);
     parser.addOption(kHelp);
     parser.addOption(kVersion);
     const bool parsed = parser.parse(args);
 
     // --help and --version win over anything else on the line, as users expect.
     if (parser.isSet(kHelp)) {
-        print(stdout, spec.fullHelp.isEmpty() ? helpText(spec) : spec.fullHelp);
+        print(stdout, commandLine.fullHelp.isEmpty() ? helpText(commandLine) : commandLine.fullHelp);
         return 0;
     }
     if (parser.isSet(kVersion)) {
-        print(stdout, spec.program + " " + programVersion() + "\n");
+        print(stdout, commandLine.program + " " + programVersion() + "\n");
         return 0;
     }
-    if (spec.programReadsTheRest) return std::nullopt;
+    if (commandLine.programReadsTheRest) return std::nullopt;
 
     QString problem;
     if (!parsed) problem = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
         problem = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
     if (problem.isEmpty()) return std::nullopt;
-    print(stderr, spec.program + ": " + problem + "\n" + usageLine(spec) + "Try '" + spec.program + " --help'.\n");
+    print(stderr, commandLine.program + ": " + problem + "\n" + usageLine(commandLine) + "Try '" + commandLine.program + " --help'.\n");
     return 2;
 }
 

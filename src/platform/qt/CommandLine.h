@@ -11,7 +11,7 @@
 
 namespace vm {
 
-struct CommandLineSpec {
+struct CommandLineDescription {
     QString program;  // "velmaren"
     QString summary;  // one line under the usage line
     QList<QCommandLineOption> options;
@@ -25,9 +25,9 @@ QString programVersion();
 
 // Parses argv into `parser`. Returns the exit code when the program should end now: 0 after
 // --help or --version, 2 after a usage line for an unknown option or a stray argument.
-std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineSpec& spec, int argc, char** argv);
+std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineDescription& commandLine, int argc, char** argv);
 
 // The generated --help text: usage line, summary, one line per option, details.
-QString helpText(const CommandLineSpec& spec);
+QString helpText(const CommandLineDescription& commandLine);
 
 }  // namespace vm
