@@ -1,11 +1,11 @@
 // velmaren-drive: starts the real program in the current folder and acts on its window as a user
 // would, reading one command a line from standard input and answering one line each.
 #include "gui/Driver.h"
+#include "platform/qt/CommandLine.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <iostream>
 #include <mutex>
@@ -14,9 +14,8 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: velmaren-drive [--show] [--allow-any-address]\n"
-    "Starts the program in the current folder (offscreen unless --show) and reads commands from standard input:\n"
+const char* kDetails =
+    "Commands, one a line on standard input:\n"
     "  click NAME | key NAME TEXT | choose NAME INDEX | dropdown NAME | menu NAME | updown NAME up|down\n"
     "  wait MS | dump NAME | dump all | screenshot FILE.png | answer yes|no|cancel|PATH | close | quit\n"
     "In TEXT, \\r is Enter, \\t tab, \\b backspace. Each command answers one line: ok, error: ..., or JSON.\n"
@@ -25,18 +24,14 @@ const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool show = false, anyAddress = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--show")) show = true;
-        else if (!std::strcmp(argv[i], "--allow-any-address")) anyAddress = true;
-        else if (!std::strcmp(argv[i], "--help")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
-    }
+    const QCommandLineOption showOption("show", "Show the window instead of running offscreen.");
+    const QCommandLineOption anyAddressOption("allow-any-address", "Allow datagrams outside 127.0.0.0/8.");
+    QCommandLineParser parser;
+    const vm::CommandLineDescription commandLine{"velmaren-drive",
+                                   "Starts the program in the current folder and acts on its window as a user would.",
+                                   {showOption, anyAddressOption}, kDetails, false, {}};
+    if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
+    const bool show = parser.isSet(showOption), anyAddress = parser.isSet(anyAddressOption);
     if (!show) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);

@@ -1,4 +1,5 @@
 // velmaren-sim: the simulated rack device as a program, on Qt's event loop and UDP sockets.
+#include "platform/qt/CommandLine.h"
 #include "platform/qt/QtPlatform.h"
 #include "sim/SimOptions.h"
 #include "sim/Simulator.h"
@@ -10,11 +11,16 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    QCommandLineParser standardOptions;
+    const vm::CommandLineDescription commandLine{"velmaren-sim", {}, {}, {}, true, QString::fromStdString(vm::sim::usage()) +
+                                   "  --version               the program's version\n"};
+    if (const auto exitCode = vm::readCommandLine(standardOptions, commandLine, argc, argv)) return *exitCode;
     QCoreApplication qapp(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const vm::sim::ParsedOptions options = vm::sim::parseOptions(args);
     if (!options.error.empty()) {
-        std::cerr << "velmaren-sim: " << options.error << "\n" << "Try 'velmaren-sim --help'.\n";
+        std::cerr << "velmaren-sim: " << options.error << "\n"
+                  << "Usage: velmaren-sim [options]\nTry 'velmaren-sim --help'.\n";
         return 2;
     }
     if (options.help) {

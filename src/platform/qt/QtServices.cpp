@@ -1,15 +1,11 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTimeZone>
-#include <QUrl>
 
 namespace vm {
 
@@ -39,20 +35,6 @@ LocaleFormats QtLocale::formats() const {
     f.decimalSeparator = QString(l.decimalPoint()).toStdString();
     f.thousandsSeparator = QString(l.groupSeparator()).toStdString();
     return f;
-}
-
-int QtShell::open(const std::string& operation, const std::string& target, const std::string& parameters,
-                  const std::string& workingFolder, ShowMode) {
-    if (operation != "open") return 2;
-    const QString t = QString::fromStdString(target);
-    if (t.startsWith("http://") || t.startsWith("https://")) return QDesktopServices::openUrl(QUrl(t)) ? 42 : 2;
-    QFileInfo info(t);
-    if (!info.exists()) return 2;  // file not found
-    if (info.isExecutable() && !info.isDir()) {
-        const QStringList args = parameters.empty() ? QStringList{} : QProcess::splitCommand(QString::fromStdString(parameters));
-        return QProcess::startDetached(t, args, QString::fromStdString(workingFolder)) ? 42 : 2;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? 42 : 31;
 }
 
 namespace {
