@@ -1,9 +1,25 @@
 #include "gui/ModelWidgets.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QMoveEvent>
 
 namespace vm::gui {
+
+void ModelComboBox::makeEditable(bool editable) {
+    setEditable(editable);
+    if (!editable) return;
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+}
+
+void ModelComboBox::focusOutEvent(QFocusEvent* e) {
+    matchingByItself_ = true;
+    QComboBox::focusOutEvent(e);
+    matchingByItself_ = false;
+    if (afterFocusOut) afterFocusOut();
+}
 
 UpDownWidget::UpDownWidget(QWidget* parent) : QWidget(parent), down_(new QToolButton(this)), up_(new QToolButton(this)) {
     down_->setArrowType(Qt::LeftArrow);

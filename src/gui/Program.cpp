@@ -18,7 +18,11 @@ Program::Program(ProgramOptions options) {
     if (options.loopbackOnly) network_.allowSend = [](const std::string& a) { return isLoopbackAddress(a); };
     Dialogs& dialogs = options.dialogs ? *options.dialogs : static_cast<Dialogs&>(qtDialogs_);
     platform_ = std::make_unique<Platform>(Platform{timers_, network_, clock_, locale_, shell_, dialogs,
-                                                    QDir::currentPath().toStdString(), [] { QApplication::quit(); }});
+                                                    QDir::currentPath().toStdString(), [] {
+                                                        // Ends the event loop without closing the windows
+                                                        // first: a close would run the close prompt.
+                                                        QApplication::exit(0);
+                                                    }});
     app_ = std::make_unique<App>(*platform_);
     view_ = std::make_unique<View>(app_->model);
     qtDialogs_.setParent(view_->mainWindow());

@@ -129,9 +129,9 @@ QObject* View::create(Component& c) {
         w = p;
         break;
     }
-    case Kind::CheckBox: w = new QCheckBox(parent); break;
+    case Kind::CheckBox: w = new ModelCheckBox(parent); break;
     case Kind::RadioButton: {
-        auto* r = new QRadioButton(parent);
+        auto* r = new ModelRadioButton(parent);
         r->setAutoExclusive(false);  // the model keeps the group exclusive
         w = r;
         break;
