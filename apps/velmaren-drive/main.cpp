@@ -18,7 +18,7 @@ const char* kUsage =
     "usage: velmaren-drive [--show] [--allow-any-address]\n"
     "Starts the program in the current folder (offscreen unless --show) and reads commands from standard input:\n"
     "  click NAME | key NAME TEXT | choose NAME INDEX | dropdown NAME | menu NAME | updown NAME up|down\n"
-    "  wait MS | dump NAME | dump all | dump dialogs | screenshot FILE.png | answer yes|no|cancel|PATH\n"
+    "  wait MS | dump NAME | dump all | dump dialogs | screenshot FILE.png [NAME] | answer yes|no|cancel|PATH\n"
     "  close | quit\n"
     "key focuses NAME and types TEXT into it (\\r is Enter, \\t tab, \\b backspace); click presses the mouse at\n"
     "NAME's centre. dump answers error: widget and model disagree: ... when the window does not show the model.\n"

@@ -279,10 +279,19 @@ std::string Driver::dumpDialogs() const {
     return o.str();
 }
 
-std::string Driver::screenshot(const std::string& file) {
+// "FILE.png" grabs the main window; "FILE.png NAME" the named window or widget.
+std::string Driver::screenshot(const std::string& args) {
+    std::string file = args;
+    QWidget* w = program_.view().mainWindow();
+    if (const auto sp = args.rfind(' '); sp != std::string::npos) {
+        if (auto* named = qobject_cast<QWidget*>(program_.view().widget(args.substr(sp + 1)))) {
+            file = args.substr(0, sp);
+            w = named;
+        }
+    }
     if (file.empty()) return "error: screenshot needs a file name";
     QApplication::processEvents();
-    const QPixmap shot = program_.view().mainWindow()->grab();
+    const QPixmap shot = w->grab();
     if (!shot.save(QString::fromStdString(file), "PNG")) return "error: cannot write " + file;
     return "ok";
 }

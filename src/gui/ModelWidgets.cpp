@@ -2,7 +2,8 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QMoveEvent>
 
 namespace vm::gui {
@@ -19,6 +20,22 @@ void ModelComboBox::focusOutEvent(QFocusEvent* e) {
     QComboBox::focusOutEvent(e);
     matchingByItself_ = false;
     if (afterFocusOut) afterFocusOut();
+}
+
+void ColumnLabel::paintEvent(QPaintEvent* e) {
+    static const QRegularExpression gap("\\s{2,}");
+    const QString caption = text();
+    const QRegularExpressionMatch m = gap.match(caption);
+    if (!m.hasMatch() || m.capturedEnd() == caption.size()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    const QRect r = contentsRect();
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, flags, caption.left(m.capturedStart()));
+    p.drawText(r.adjusted(column_, 0, 0, 0), flags, caption.mid(m.capturedEnd()));
 }
 
 UpDownWidget::UpDownWidget(QWidget* parent) : QWidget(parent), down_(new QToolButton(this)), up_(new QToolButton(this)) {

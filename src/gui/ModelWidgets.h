@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QToolButton>
@@ -53,6 +54,20 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A label whose caption is a name, a run of blanks and a value ("Version Number :    1.04"): the
+// blanks lined the values up in the font the captions were written for, so here the value is
+// drawn at a fixed column instead. The text stays the caption as given.
+class ColumnLabel : public QLabel {
+public:
+    ColumnLabel(QWidget* parent, int column) : QLabel(parent), column_(column) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int column_;
 };
 
 class UpDownWidget : public QWidget {

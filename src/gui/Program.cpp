@@ -1,14 +1,34 @@
 #include "gui/Program.h"
 
+#include "gui/ProgramIcon.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 namespace vm::gui {
 
+namespace {
+
+// Fusion with the tight gap between a radio button's or check box's mark and its caption that
+// the window was laid out for ("Continuous" and "Punct" share one narrow row).
+class WindowStyle : public QProxyStyle {
+public:
+    WindowStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_RadioButtonLabelSpacing || metric == PM_CheckBoxLabelSpacing) return 3;
+        if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight) return 12;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
 void applyLookAndFeel() {
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new WindowStyle);
+    QApplication::setWindowIcon(programIcon());
     QFont f("DejaVu Sans Condensed");
     f.setPixelSize(11);
     QApplication::setFont(f);
