@@ -263,7 +263,15 @@ std::string Driver::dump(const std::string& name) {
             for (const std::string& d : disagreements(*c, w)) differ += (differ.empty() ? "" : "; ") + d;
     }
     if (!differ.empty()) return "error: widget and model disagree: " + differ;
-    return name == "all" ? "[" + out + "]" : out;
+    if (name == "all") return "[" + out + "]";
+    // Where a visible widget lies on the screen, for tools that click there.
+    if (auto* w = qobject_cast<QWidget*>(program_.view().widget(name)); w && w->isVisible()) {
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        out.pop_back();
+        out += ",\"screen\":[" + std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
+               std::to_string(w->width()) + "," + std::to_string(w->height()) + "]}";
+    }
+    return out;
 }
 
 std::string Driver::dumpDialogs() const {
