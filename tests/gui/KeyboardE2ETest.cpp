@@ -84,6 +84,8 @@ TEST(KeyboardE2E, LeavingABoxKeepsWhatEnterAppliedInsteadOfPickingAMatchingItem)
     DriveSession drive(dir.path());
     ASSERT_EQ(drive.send("click SpeedButton2"), "ok");
     const int listed = drive.number("ComboBox1", "itemIndex");
+    EXPECT_EQ(drive.send("key ComboBox1 " + kClear + " 10"), "ok");  // no completion to " 10000 MHz"
+    EXPECT_EQ(drive.text("ComboBox1"), " 10");
     typeAndApply(drive, "ComboBox1", "10750", " 10750 MHz", kField);  // the text of a list item
     EXPECT_EQ(drive.send("click Edit1"), "ok");                        // the focus leaves the box
     EXPECT_EQ(drive.send("key Edit1 x"), "ok");
