@@ -143,8 +143,7 @@ void Binder::applyText(const Component& c, QObject* w) {
     const QString text = qs(c.text());
     if (auto* a = qobject_cast<QAction*>(w)) {
         if (!a->isSeparator()) a->setText(text);  // a separator's "-" caption is not shown
-    }
-    else if (auto* m = qobject_cast<QMenu*>(w)) m->setTitle(text);
+    } else if (auto* m = qobject_cast<QMenu*>(w)) m->setTitle(text);
     else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(displayText(c.text()));
     else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != text) {

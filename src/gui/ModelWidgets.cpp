@@ -2,9 +2,9 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QMoveEvent>
 
 namespace vm::gui {
 
