@@ -17,8 +17,12 @@ namespace {
 const char* kDetails =
     "Commands, one a line on standard input:\n"
     "  click NAME | key NAME TEXT | choose NAME INDEX | dropdown NAME | menu NAME | updown NAME up|down\n"
-    "  wait MS | dump NAME | dump all | screenshot FILE.png | answer yes|no|cancel|PATH | close | quit\n"
-    "In TEXT, \\r is Enter, \\t tab, \\b backspace. Each command answers one line: ok, error: ..., or JSON.\n"
+    "  wait MS | dump NAME | dump all | dump dialogs | screenshot FILE.png [NAME] | answer yes|no|cancel|PATH\n"
+    "  close | quit\n"
+    "key focuses NAME and types TEXT into it (\\r is Enter, \\t tab, \\b backspace); click presses the mouse at\n"
+    "NAME's centre. dump answers error: widget and model disagree: ... when the window does not show the model.\n"
+    "A question with no answer queued gets No, and the command answers error: unanswered question: TEXT.\n"
+    "Each command answers one line: ok, error: ..., or JSON.\n"
     "Datagrams go only to 127.0.0.0/8 unless --allow-any-address is given.\n";
 
 }  // namespace

@@ -41,7 +41,21 @@ Binder::Binder(ComponentModel& model, View& view) : model_(model), view_(view) {
     observer_ = model_.addObserver([this](const Component& c, Property p) { apply(c, p); });
 }
 
-Binder::~Binder() { model_.removeObserver(observer_); }
+Binder::~Binder() {
+    model_.removeObserver(observer_);
+    // The widgets may outlive the binder (and the model): their callbacks must not reach either.
+    for (const auto& [name, w] : view_.widgets()) {
+        if (auto* cb = dynamic_cast<ModelComboBox*>(w)) {
+            cb->beforePopup = nullptr;
+            cb->afterFocusOut = nullptr;
+        } else if (auto* f = dynamic_cast<MainFrame*>(w)) {
+            f->onClose = nullptr;
+            f->onMoved = nullptr;
+        } else if (auto* d = dynamic_cast<AboutDialog*>(w)) {
+            d->onClose = nullptr;
+        }
+    }
+}
 
 void Binder::showAll() {
     for (Component* c : model_.all())
@@ -94,14 +108,9 @@ void Binder::apply(const Component& c, Property p) {
         if (auto* cb = dynamic_cast<ModelComboBox*>(w)) {
             QSignalBlocker b(cb);
             const bool wasEditable = cb->isEditable();
-            cb->setEditable(c.style() != BoxStyle::PickList);
-            if (cb->isEditable() && (!wasEditable || !cb->lineEdit()->property(kNameProperty).isValid())) {
-                cb->lineEdit()->setProperty(kNameProperty, qs(c.name()));
-                cb->lineEdit()->installEventFilter(this);
-                const std::string name = c.name();
-                connect(cb->lineEdit(), &QLineEdit::textEdited, this,
-                        [this, name](const QString& t) { model_.userSetText(name, t.toStdString()); });
-            }
+            cb->makeEditable(c.style() != BoxStyle::PickList);
+            if (cb->isEditable() && (!wasEditable || !cb->lineEdit()->property(kNameProperty).isValid()))
+                connectLineEdit(c.name(), cb->lineEdit());
             applyItems(c, w);
             applyColour(c, w);
         }
@@ -132,8 +141,9 @@ void Binder::apply(const Component& c, Property p) {
 
 void Binder::applyText(const Component& c, QObject* w) {
     const QString text = qs(c.text());
-    if (auto* a = qobject_cast<QAction*>(w)) a->setText(text);
-    else if (auto* m = qobject_cast<QMenu*>(w)) m->setTitle(text);
+    if (auto* a = qobject_cast<QAction*>(w)) {
+        if (!a->isSeparator()) a->setText(text);  // a separator's "-" caption is not shown
+    } else if (auto* m = qobject_cast<QMenu*>(w)) m->setTitle(text);
     else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(displayText(c.text()));
     else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != text) {
@@ -222,13 +232,14 @@ void Binder::connectUser(Component& c, QObject* w) {
             model_.userDropDown(name);
             return model_[name].style() != BoxStyle::PlainField;
         };
-        connect(cb, &QComboBox::activated, this, [this, name](int index) { model_.userChoose(name, index); });
+        cb->afterFocusOut = [this, name] { apply(model_[name], Property::ItemIndex); };
+        connect(cb, &QComboBox::activated, this, [this, cb, name](int index) {
+            if (!cb->matchingByItself()) model_.userChoose(name, index);
+        });
         cb->installEventFilter(this);
         if (cb->lineEdit()) {
-            cb->lineEdit()->setProperty(kNameProperty, qs(name));
-            cb->lineEdit()->installEventFilter(this);
-            connect(cb->lineEdit(), &QLineEdit::textEdited, this,
-                    [this, name](const QString& t) { model_.userSetText(name, t.toStdString()); });
+            cb->makeEditable(true);
+            connectLineEdit(name, cb->lineEdit());
         }
         return;
     }
@@ -262,11 +273,19 @@ void Binder::connectUser(Component& c, QObject* w) {
     }
 }
 
+// The inner line edit of an editable box: edits in place reach the model's text. Keys reach the box
+// itself (Qt hands them on to the line edit by a direct call); a key sent to the line edit itself is
+// taken there too, so either way it fires the handler once.
+void Binder::connectLineEdit(const std::string& name, QLineEdit* edit) {
+    edit->setProperty(kNameProperty, qs(name));
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& t) { model_.userSetText(name, t.toStdString()); });
+}
+
 bool Binder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const QVariant nameVar = watched->property(kNameProperty);
     if (!nameVar.isValid()) return false;
-    if (auto* cb = qobject_cast<QComboBox*>(watched); cb && cb->isEditable()) return false;  // its line edit reports
     const std::string name = nameVar.toString().toStdString();
     auto* key = static_cast<QKeyEvent*>(event);
     QByteArray text = key->text().toLatin1();

@@ -4,6 +4,7 @@
 #include "gui/View.h"
 #include "ui/ComponentModel.h"
 
+#include <QLineEdit>
 #include <QObject>
 
 namespace vm::gui {
@@ -22,6 +23,7 @@ protected:
 
 private:
     void connectUser(Component& c, QObject* w);
+    void connectLineEdit(const std::string& name, QLineEdit* edit);
     void applyText(const Component& c, QObject* w);
     void applyColour(const Component& c, QObject* w);
     void applyItems(const Component& c, QObject* w);

@@ -1,10 +1,13 @@
 #include "gui/Driver.h"
 
+#include "gui/WidgetCheck.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
@@ -56,26 +59,21 @@ std::string jsonString(const std::string& s) {
     return out + "\"";
 }
 
+// One key pressed and released, delivered through the application to the widget with the focus.
+void sendKey(int code, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    if (QWidget* focus = QApplication::focusWidget()) {
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(focus, &release);
+    }
+}
+
 bool isButtonLike(Kind k) {
     return k == Kind::CheckBox || k == Kind::RadioButton || k == Kind::SpeedButton || k == Kind::MenuItem;
 }
 
 }  // namespace
-
-bool QueuedDialogs::askYesNo(const std::string&, int, int) {
-    if (answers.empty()) return false;
-    const std::string a = answers.front();
-    answers.pop_front();
-    return a == "yes";
-}
-
-std::optional<std::string> QueuedDialogs::nextPath() {
-    if (answers.empty()) return std::nullopt;
-    const std::string a = answers.front();
-    answers.pop_front();
-    if (a == "cancel" || a == "no" || a == "yes") return std::nullopt;
-    return a;
-}
 
 std::string componentJson(const Component& c) {
     std::ostringstream o;
@@ -109,7 +107,7 @@ void Driver::run(const std::string& rawLine, const std::function<void()>& done) 
         } else if (cmd == "wait") {
             const int ms = std::max(0, std::atoi(arg1.c_str()));
             QTimer::singleShot(ms, this, [this, done] {
-                out_("ok");
+                out_(checked("ok"));
                 done();
             });
             return;
@@ -119,7 +117,7 @@ void Driver::run(const std::string& rawLine, const std::function<void()>& done) 
         else if (cmd == "choose") answer = choose(arg1, arg2);
         else if (cmd == "dropdown") answer = dropdown(arg1);
         else if (cmd == "updown") answer = updown(arg1, arg2);
-        else if (cmd == "dump") answer = dump(arg1);
+        else if (cmd == "dump") answer = arg1 == "dialogs" ? dumpDialogs() : dump(arg1);
         else if (cmd == "screenshot") answer = screenshot(rest);
         else if (cmd == "answer") {
             if (rest.empty()) answer = "error: answer needs yes, no, cancel or a path";
@@ -128,10 +126,8 @@ void Driver::run(const std::string& rawLine, const std::function<void()>& done) 
                 answer = "ok";
             }
         } else if (cmd == "close") {
-            out_("ok");
-            program_.view().mainWindow()->close();
-            done();
-            return;
+            program_.view().mainWindow()->close();  // as the title bar's close button
+            answer = "ok";
         } else if (cmd == "quit") {
             out_("ok");
             QApplication::exit(0);
@@ -142,8 +138,16 @@ void Driver::run(const std::string& rawLine, const std::function<void()>& done) 
     } catch (const std::exception& e) {
         answer = std::string("error: ") + e.what();
     }
-    out_(answer);
+    out_(checked(answer));
     done();
+}
+
+std::string Driver::checked(const std::string& answer) {
+    if (dialogs_.unanswered.empty()) return answer;
+    std::string questions;
+    for (const std::string& q : dialogs_.unanswered) questions += (questions.empty() ? "" : "; ") + q;
+    dialogs_.unanswered.clear();
+    return "error: unanswered question: " + questions;
 }
 
 QWidget* Driver::actionable(const std::string& name, std::string& error) {
@@ -162,9 +166,18 @@ std::string Driver::click(const std::string& name) {
     std::string error;
     QWidget* w = actionable(name, error);
     if (!w) return error;
-    auto* b = qobject_cast<QAbstractButton*>(w);
-    if (!b) return "error: " + name + " is not a button";
-    b->click();
+    // A press and a release of the left button at the widget's centre, delivered to whatever
+    // widget lies there, as the windowing system would.
+    const QPoint centre = w->rect().center();
+    QWidget* target = w->childAt(centre);
+    if (!target) target = w;
+    const QPointF local = target->mapFrom(w, centre);
+    const QPointF global = w->mapToGlobal(centre);
+    if (target->focusPolicy() & Qt::ClickFocus) target->setFocus(Qt::MouseFocusReason);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
     return "ok";
 }
 
@@ -181,23 +194,22 @@ std::string Driver::key(const std::string& name, const std::string& text) {
     std::string error;
     QWidget* w = actionable(name, error);
     if (!w) return error;
-    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) w = cb->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        // As a user who clicks at the end of the field before typing.
-        e->setFocus(Qt::MouseFocusReason);
-        e->end(false);
-    }
+    w->window()->activateWindow();
+    w->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != w && !w->isAncestorOf(focus) && focus->focusProxy() != w))
+        return "error: " + name + " does not take the keyboard focus";
+    // As a user who clicks at the end of a text field before typing.
+    auto* cb = qobject_cast<QComboBox*>(focus);
+    if (qobject_cast<QLineEdit*>(focus) || (cb && cb->isEditable())) sendKey(Qt::Key_End, QString());
     for (char ch : text) {
-        int code = 0;
-        QString t(QChar::fromLatin1(ch));
-        if (ch == '\r') code = Qt::Key_Return;
-        else if (ch == '\t') code = Qt::Key_Tab;
-        else if (ch == '\b') code = Qt::Key_Backspace;
-        else code = QChar::fromLatin1(ch).toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, t);
-        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, t);
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
+        if (!QApplication::focusWidget()) return "error: no widget has the keyboard focus";
+        const QString t(QChar::fromLatin1(ch));
+        if (ch == '\r') sendKey(Qt::Key_Return, t);
+        else if (ch == '\t') sendKey(Qt::Key_Tab, t);
+        else if (ch == '\b') sendKey(Qt::Key_Backspace, t);
+        else sendKey(QChar::fromLatin1(ch).toUpper().unicode(), t);
     }
     return "ok";
 }
@@ -240,24 +252,54 @@ std::string Driver::updown(const std::string& name, const std::string& dir) {
 
 std::string Driver::dump(const std::string& name) {
     ComponentModel& m = program_.app().model;
-    if (name == "all") {
-        std::string out = "[";
-        bool first = true;
-        for (const Component* c : m.all()) {
-            out += (first ? "" : ",") + componentJson(*c);
-            first = false;
-        }
-        return out + "]";
+    std::vector<const Component*> components;
+    if (name == "all") components.assign(m.all().begin(), m.all().end());
+    else if (const Component* c = m.find(name)) components.push_back(c);
+    else return "error: no component named " + name;
+    std::string out, differ;
+    for (const Component* c : components) {
+        out += (out.empty() ? "" : ",") + componentJson(*c);
+        if (QObject* w = program_.view().widget(c->name()))
+            for (const std::string& d : disagreements(*c, w)) differ += (differ.empty() ? "" : "; ") + d;
     }
-    const Component* c = m.find(name);
-    if (!c) return "error: no component named " + name;
-    return componentJson(*c);
+    if (!differ.empty()) return "error: widget and model disagree: " + differ;
+    if (name == "all") return "[" + out + "]";
+    // Where a visible widget lies on the screen, for tools that click there.
+    if (auto* w = qobject_cast<QWidget*>(program_.view().widget(name)); w && w->isVisible()) {
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        out.pop_back();
+        out += ",\"screen\":[" + std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
+               std::to_string(w->width()) + "," + std::to_string(w->height()) + "]}";
+    }
+    return out;
 }
 
-std::string Driver::screenshot(const std::string& file) {
+std::string Driver::dumpDialogs() const {
+    std::ostringstream o;
+    o << "{\"count\":" << dialogs_.shown.size();
+    if (!dialogs_.shown.empty()) {
+        const QueuedDialogs::Shown& s = dialogs_.shown.back();
+        o << ",\"kind\":" << jsonString(s.kind) << ",\"text\":" << jsonString(s.text) << ",\"buttons\":[";
+        for (std::size_t i = 0; i < s.buttons.size(); ++i) o << (i ? "," : "") << jsonString(s.buttons[i]);
+        o << "],\"answer\":" << jsonString(s.answer);
+    }
+    o << "}";
+    return o.str();
+}
+
+// "FILE.png" grabs the main window; "FILE.png NAME" the named window or widget.
+std::string Driver::screenshot(const std::string& args) {
+    std::string file = args;
+    QWidget* w = program_.view().mainWindow();
+    if (const auto sp = args.rfind(' '); sp != std::string::npos) {
+        if (auto* named = qobject_cast<QWidget*>(program_.view().widget(args.substr(sp + 1)))) {
+            file = args.substr(0, sp);
+            w = named;
+        }
+    }
     if (file.empty()) return "error: screenshot needs a file name";
     QApplication::processEvents();
-    const QPixmap shot = program_.view().mainWindow()->grab();
+    const QPixmap shot = w->grab();
     if (!shot.save(QString::fromStdString(file), "PNG")) return "error: cannot write " + file;
     return "ok";
 }

@@ -2,29 +2,14 @@
 #pragma once
 
 #include "gui/Program.h"
-#include "platform/Dialogs.h"
+#include "gui/QueuedDialogs.h"
 
 #include <QObject>
 
-#include <deque>
 #include <functional>
 #include <string>
 
 namespace vm::gui {
-
-// Dialogs answered from the driver's `answer` queue; with nothing queued a dialog is cancelled (No).
-class QueuedDialogs : public Dialogs {
-public:
-    std::deque<std::string> answers;
-    std::optional<std::string> openFile(const FileDialogRequest&) override { return nextPath(); }
-    std::optional<std::string> saveFile(const FileDialogRequest&) override { return nextPath(); }
-    bool askYesNo(const std::string&, int, int) override;
-    void showError(const std::string& text) override { errors.push_back(text); }
-    std::deque<std::string> errors;
-
-private:
-    std::optional<std::string> nextPath();
-};
 
 class Driver : public QObject {
 public:
@@ -42,6 +27,9 @@ private:
     std::string dropdown(const std::string& name);
     std::string updown(const std::string& name, const std::string& dir);
     std::string dump(const std::string& name);
+    std::string dumpDialogs() const;
+    // The command's answer, unless it asked a question nobody queued an answer for.
+    std::string checked(const std::string& answer);
     std::string screenshot(const std::string& file);
     QWidget* actionable(const std::string& name, std::string& error);
 
@@ -50,7 +38,7 @@ private:
     Output out_;
 };
 
-// One component as a JSON object with the keys that apply to its kind.
+// One component as a JSON object with the keys that apply to its kind (the model's values).
 std::string componentJson(const Component& c);
 
 }  // namespace vm::gui

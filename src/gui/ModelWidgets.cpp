@@ -1,9 +1,42 @@
 #include "gui/ModelWidgets.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QMoveEvent>
+#include <QPainter>
+#include <QRegularExpression>
 
 namespace vm::gui {
+
+void ModelComboBox::makeEditable(bool editable) {
+    setEditable(editable);
+    if (!editable) return;
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+}
+
+void ModelComboBox::focusOutEvent(QFocusEvent* e) {
+    matchingByItself_ = true;
+    QComboBox::focusOutEvent(e);
+    matchingByItself_ = false;
+    if (afterFocusOut) afterFocusOut();
+}
+
+void ColumnLabel::paintEvent(QPaintEvent* e) {
+    static const QRegularExpression gap("\\s{2,}");
+    const QString caption = text();
+    const QRegularExpressionMatch m = gap.match(caption);
+    if (!m.hasMatch() || m.capturedEnd() == caption.size()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    const QRect r = contentsRect();
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, flags, caption.left(m.capturedStart()));
+    p.drawText(r.adjusted(column_, 0, 0, 0), flags, caption.mid(m.capturedEnd()));
+}
 
 UpDownWidget::UpDownWidget(QWidget* parent) : QWidget(parent), down_(new QToolButton(this)), up_(new QToolButton(this)) {
     down_->setArrowType(Qt::LeftArrow);

@@ -2,9 +2,12 @@
 // a horizontal up-down control, and windows whose close button goes to the logic.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QWidget>
 
@@ -12,14 +15,59 @@
 
 namespace vm::gui {
 
+// Only a choice the user makes from the list counts as one: Qt's editable box also matches the typed
+// text to an item when it loses the focus, and that match must not reach the logic.
 class ModelComboBox : public QComboBox {
 public:
     explicit ModelComboBox(QWidget* parent) : QComboBox(parent) {}
-    std::function<bool()> beforePopup;  // runs the drop-down handler; false keeps the list closed
+    std::function<bool()> beforePopup;   // runs the drop-down handler; false keeps the list closed
+    std::function<void()> afterFocusOut;  // puts the model's item and text back
     void showPopup() override {
         if (beforePopup && !beforePopup()) return;
         QComboBox::showPopup();
     }
+    // True while Qt acts on its own (focus leaving the box), not on a choice from the list.
+    bool matchingByItself() const { return matchingByItself_; }
+    // Editable again after a style change: no completion that would change the text while typing.
+    void makeEditable(bool editable);
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    bool matchingByItself_ = false;
+};
+
+// Check boxes and radio buttons take a click anywhere in their area, as the user expects of a
+// control drawn wider than its caption (Qt's own take it only on the mark and the caption).
+class ModelCheckBox : public QCheckBox {
+public:
+    explicit ModelCheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class ModelRadioButton : public QRadioButton {
+public:
+    explicit ModelRadioButton(QWidget* parent) : QRadioButton(parent) {}
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A label whose caption is a name, a run of blanks and a value ("Version Number :    1.04"): the
+// blanks lined the values up in the font the captions were written for, so here the value is
+// drawn at a fixed column instead. The text stays the caption as given.
+class ColumnLabel : public QLabel {
+public:
+    ColumnLabel(QWidget* parent, int column) : QLabel(parent), column_(column) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int column_;
 };
 
 class UpDownWidget : public QWidget {

@@ -1,5 +1,7 @@
 #include "gui/View.h"
 
+#include "gui/ProgramIcon.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
@@ -11,12 +13,23 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
+
+#include <algorithm>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
 namespace vm::gui {
+namespace {
+
+// The About box's product, type and version lines, whose values form one column.
+constexpr int kAboutValueColumn = 96;
+bool isAboutColumnLabel(const std::string& name) {
+    return name == "AboutBox.ProductName" || name == "AboutBox.Label6" || name == "AboutBox.Version";
+}
+
+}  // namespace
 
 View::View(ComponentModel& model) : model_(model) {
     for (Component* c : model_.all()) {
@@ -52,6 +65,7 @@ QObject* View::create(Component& c) {
     case Kind::Window:
         if (c.name() == "FormQ") {
             main_ = new MainFrame;
+            main_->setWindowIcon(programIcon());
             client_ = new QWidget(main_);
             client_->setFixedSize(g.width, g.height);
             main_->setCentralWidget(client_);
@@ -89,7 +103,7 @@ QObject* View::create(Component& c) {
     }
     case Kind::GroupBox: w = new QGroupBox(parent); break;
     case Kind::Label: {
-        auto* l = new QLabel(parent);
+        auto* l = isAboutColumnLabel(c.name()) ? new ColumnLabel(parent, kAboutValueColumn) : new QLabel(parent);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(c.wordWrap);
         l->setAlignment(Qt::AlignLeft | (c.wordWrap ? Qt::AlignTop : Qt::AlignVCenter));
@@ -129,9 +143,9 @@ QObject* View::create(Component& c) {
         w = p;
         break;
     }
-    case Kind::CheckBox: w = new QCheckBox(parent); break;
+    case Kind::CheckBox: w = new ModelCheckBox(parent); break;
     case Kind::RadioButton: {
-        auto* r = new QRadioButton(parent);
+        auto* r = new ModelRadioButton(parent);
         r->setAutoExclusive(false);  // the model keeps the group exclusive
         w = r;
         break;
@@ -153,8 +167,8 @@ QObject* View::create(Component& c) {
     case Kind::UpDown: w = new UpDownWidget(parent); break;
     case Kind::Image: {
         auto* l = new QLabel(parent);
-        l->setPixmap(QIcon::fromTheme("network-wired").pixmap(32, 32));
-        l->setFrameShape(QFrame::StyledPanel);
+        l->setPixmap(programIconPixmap(std::min(g.width, g.height), l->devicePixelRatioF()));
+        l->setAlignment(Qt::AlignCenter);
         w = l;
         break;
     }

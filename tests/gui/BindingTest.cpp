@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -133,6 +134,66 @@ TEST(Binding, ModelChangesShowAndUserEditsReachTheModel) {
     driver.run("choose ComboBox2 0", [] {});
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(m["ComboBox2"].itemIndex(), 0);
+}
+
+// The share of a widget's pixels on screen that have exactly this colour.
+double shareOf(QWidget* w, const QColor& colour) {
+    const QImage image = w->grab().toImage();
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) hits += image.pixelColor(x, y).rgb() == colour.rgb();
+    return image.isNull() ? 0.0 : double(hits) / (image.width() * image.height());
+}
+
+TEST(Binding, ColoursAndLineBreaksReachTheScreen) {
+    Started started;
+    ComponentModel& m = started.program.app().model;
+    View& v = started.program.view();
+
+    m["Panel5"].setColour(65280);  // a lamp lights green
+    auto* lamp = qobject_cast<QWidget*>(v.widget("Panel5"));
+    EXPECT_GT(shareOf(lamp, QColor(0, 255, 0)), 0.5);
+    m["Panel5"].setColour(255);
+    EXPECT_GT(shareOf(lamp, QColor(255, 0, 0)), 0.5);
+
+    m["Edit1"].setColour(61680);  // yellow while typing
+    EXPECT_GT(shareOf(qobject_cast<QWidget*>(v.widget("Edit1")), QColor(0xF0, 0xF0, 0x00)), 0.5);
+    m["ComboBox2"].setColour(4227312);
+    EXPECT_GT(shareOf(qobject_cast<QWidget*>(v.widget("ComboBox2")), QColor(0xF0, 0x80, 0x40)), 0.5);
+
+    m["Label42"].setText("Output\rSelector");
+    auto* label = qobject_cast<QLabel*>(v.widget("Label42"));
+    EXPECT_EQ(label->text(), "Output\nSelector");
+    EXPECT_GE(label->sizeHint().height(), 2 * label->fontMetrics().lineSpacing());
+}
+
+TEST(Binding, DumpTellsWhereTheWindowDoesNotShowTheModel) {
+    Started started;
+    View& v = started.program.view();
+    std::string answer;
+    Driver driver(started.program, started.dialogs, [&](const std::string& line) { answer = line; });
+
+    driver.run("dump all", [] {});
+    EXPECT_EQ(answer.rfind("[", 0), 0u) << answer.substr(0, 300);
+    driver.run("dump Label41", [] {});
+    EXPECT_EQ(answer.rfind("{\"name\":\"Label41\"", 0), 0u) << answer;
+
+    qobject_cast<QLabel*>(v.widget("Label41"))->setText("stale");
+    driver.run("dump Label41", [] {});
+    EXPECT_EQ(answer.rfind("error: widget and model disagree: Label41 text \"", 0), 0u) << answer;
+    EXPECT_NE(answer.find("shows \"stale\""), std::string::npos) << answer;
+
+    auto* lamp = qobject_cast<QWidget*>(v.widget("Panel5"));
+    started.program.app().model["Panel5"].setColour(65280);
+    QPalette dark = lamp->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    lamp->setPalette(dark);
+    driver.run("dump Panel5", [] {});
+    EXPECT_EQ(answer, "error: widget and model disagree: Panel5 colour #00ff00 shows #000000");
+
+    qobject_cast<QCheckBox*>(v.widget("CheckBox2"))->setChecked(false);
+    driver.run("dump all", [] {});
+    EXPECT_NE(answer.find("CheckBox2 checked true shows false"), std::string::npos) << answer;
 }
 
 }  // namespace

@@ -20,10 +20,17 @@ void writeLoopbackSettings(const std::string& folder, std::uint16_t port, const 
 
 std::string builtProgram(const std::string& name) { return std::string(VELMAREN_BINARY_DIR) + "/" + name; }
 
-DriveSession::DriveSession(const std::string& folder, const std::vector<std::string>& args)
+DriveSession::DriveSession(const std::string& folder, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env)
     : process_(std::make_unique<QProcess>()) {
     QStringList a;
     for (const auto& s : args) a << QString::fromStdString(s);
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const auto& entry : env) {
+        const auto eq = entry.find('=');
+        e.insert(QString::fromStdString(entry.substr(0, eq)), QString::fromStdString(entry.substr(eq + 1)));
+    }
+    process_->setProcessEnvironment(e);
     process_->setWorkingDirectory(QString::fromStdString(folder));
     process_->setReadChannel(QProcess::StandardOutput);
     process_->start(QString::fromStdString(builtProgram("velmaren-drive")), a);

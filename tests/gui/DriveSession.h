@@ -22,7 +22,9 @@ std::string builtProgram(const std::string& name);  // path of an executable in 
 // velmaren-drive running in `folder`; every command answers one line.
 class DriveSession {
 public:
-    explicit DriveSession(const std::string& folder, const std::vector<std::string>& args = {});
+    // env: extra NAME=VALUE entries for the program's environment.
+    explicit DriveSession(const std::string& folder, const std::vector<std::string>& args = {},
+                          const std::vector<std::string>& env = {});
     ~DriveSession();
     DriveSession(const DriveSession&) = delete;
     DriveSession& operator=(const DriveSession&) = delete;

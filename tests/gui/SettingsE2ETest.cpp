@@ -84,6 +84,16 @@ TEST(SettingsE2E, ClosePromptSavesOnYesAndLeavesTheFileOnNo) {
     }
 }
 
+TEST(SettingsE2E, ExampleFileReadsWithItsDateInTheCLocale) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.file("Settings"));
+    std::filesystem::copy_file(std::string(VELMAREN_SOURCE_DIR) + "/examples/TQ3460a.ini", dir.file("Settings/TQ3460a.ini"));
+    DriveSession drive(dir.path(), {}, {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"});
+    EXPECT_EQ(drive.text("Label41"),
+              "Project name: DVB-S/DVB-S2 Demodulator QUAD    Date of last saving: 2026-12-08   10:00:00 UTC");
+    EXPECT_EQ(drive.send("menu Exit1"), "ok");  // nothing is sent: the example addresses 127.0.0.2
+}
+
 TEST(SettingsE2E, UnwritableSettingsFolderKeepsTheProgramOpen) {
     TempFolder dir;  // no Settings folder: the default file cannot be written
     DriveSession drive(dir.path());

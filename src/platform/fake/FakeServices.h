@@ -55,12 +55,16 @@ public:
     };
     std::vector<Asked> asked;
     std::vector<std::string> errors;
+    std::vector<std::string> unanswered;  // questions asked with no answer queued
 
     std::optional<std::string> openFile(const FileDialogRequest& r) override { return nextFile("open", r); }
     std::optional<std::string> saveFile(const FileDialogRequest& r) override { return nextFile("save", r); }
     bool askYesNo(const std::string& text, int x, int y) override {
         asked.push_back({"yesno", {}, text, x, y});
-        if (yesNoAnswers.empty()) return false;
+        if (yesNoAnswers.empty()) {
+            unanswered.push_back(text);  // a question the test did not expect; it gets No
+            return false;
+        }
         bool a = yesNoAnswers.front();
         yesNoAnswers.pop_front();
         return a;
