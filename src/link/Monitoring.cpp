@@ -117,8 +117,12 @@ void statusDispatch(App& app) {
         return;
     }
     app.setComment(texts::kComment);
+    StatusReadings readings;
     for (int ch = 1; ch <= 4; ++ch) {
         const bool qpsk = qpskBoardIn(app, ch);
+        const auto block = status::blockOfReply(app.Socket.RxBuffer, ch);
+        if (qpsk) readings[ch - 1] = status::decodeQpskBlock(block);
+        else readings[ch - 1] = status::decodeS2Block(block);
         showFamily(app, ch, qpsk ? 1 : 2);
         if (ch == 1) {
             app.model["DVBS1"].setChecked(qpsk);
@@ -127,6 +131,7 @@ void statusDispatch(App& app) {
         if (qpsk) ShowQpskStatus(app, ch);
         else ShowS2Status(app, ch);
     }
+    if (app.onStatusReadings) app.onStatusReadings(readings);
 }
 
 void wireMonitoringHandlers(App& app) {
