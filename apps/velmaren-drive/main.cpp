@@ -15,20 +15,24 @@
 namespace {
 
 const char* kUsage =
-    "usage: velmaren-drive [--show] [--allow-any-address]\n"
+    "usage: velmaren-drive [--show] [--allow-any-address] [--log FILE]\n"
     "Starts the program in the current folder (offscreen unless --show) and reads commands from standard input:\n"
     "  click NAME | key NAME TEXT | choose NAME INDEX | dropdown NAME | menu NAME | updown NAME up|down\n"
     "  wait MS | dump NAME | dump all | screenshot FILE.png | answer yes|no|cancel|PATH | close | quit\n"
     "In TEXT, \\r is Enter, \\t tab, \\b backspace. Each command answers one line: ok, error: ..., or JSON.\n"
-    "Datagrams go only to 127.0.0.0/8 unless --allow-any-address is given.\n";
+    "  open history|events | events [all|device|1..4] | history | export | shot history|events FILE.png\n"
+    "Datagrams go only to 127.0.0.0/8 unless --allow-any-address is given. --log FILE appends the program's\n"
+    "events to FILE as JSON Lines, as velmaren --log does.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool show = false, anyAddress = false;
+    std::string logFile;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--show")) show = true;
         else if (!std::strcmp(argv[i], "--allow-any-address")) anyAddress = true;
+        else if (!std::strcmp(argv[i], "--log") && i + 1 < argc) logFile = argv[++i];
         else if (!std::strcmp(argv[i], "--help")) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -44,6 +48,10 @@ int main(int argc, char** argv) {
 
     vm::gui::QueuedDialogs dialogs;
     vm::gui::Program program({&dialogs, !anyAddress});
+    if (std::string error; !logFile.empty() && !program.history().openEventFile(logFile, &error)) {
+        std::fprintf(stderr, "velmaren-drive: %s\n", error.c_str());
+        return 2;
+    }
     program.start();
 
     auto write = [](const std::string& line) {
