@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QIcon>
 #include <QMenu>
+#include <QStyle>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -81,7 +82,8 @@ void HistoryFeature::notifyAlarm(const history::Event& e) {
     QWidget* main = view_.mainWindow();
     if (!main || main->isActiveWindow() || !QSystemTrayIcon::isSystemTrayAvailable()) return;
     if (!tray_) {
-        tray_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        tray_ = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning), this);
+        tray_->setToolTip("Velmaren");
         connect(tray_, &QSystemTrayIcon::messageClicked, this, [this] { historyAction_->trigger(); });
     }
     tray_->show();

@@ -190,7 +190,8 @@ TEST_F(RecorderOnVirtualTime, DeviceEventsFromTheCommentLine) {
     EXPECT_EQ(seen[0].text, texts::kNoAnswerReading);
 }
 
-// The program on virtual time against the simulator, repeated reading, channel 2 without signal in replies 3 and 4.
+// The program on virtual time against the simulator, repeated reading, channel 2 without signal in replies 3 and 4,
+// then the simulator gone.
 TEST(RecorderInTheProgram, RepeatedReadingRecordsLossAndRegain) {
     test::TempFolder folder;
     test::TestApp t(folder.path());
@@ -207,9 +208,9 @@ TEST(RecorderInTheProgram, RepeatedReadingRecordsLossAndRegain) {
     const auto detach = attach(recorder, t.app);
     ASSERT_TRUE(t.app.model.userClick("RadioButton1"));
     t.advance(200 + 5 * 2000 + 500);  // six reads
-    t.app.model.userClick("RadioButton2");
     simulator.stop();
-    t.advance(2000 + 500);  // one more read goes out: nobody answers
+    t.advance(2000);  // the seventh goes unanswered
+    t.app.model.userClick("RadioButton2");
     detach();
     t.app.setComment(texts::kSizeError);  // no longer heard
 
@@ -218,7 +219,7 @@ TEST(RecorderInTheProgram, RepeatedReadingRecordsLossAndRegain) {
     std::vector<std::string> log;
     for (const Event& e : recorder.events())
         log.push_back(std::to_string(e.timeMs) + " " + std::to_string(e.channel) + " " + kindName(e.kind));
-    EXPECT_EQ(log, (std::vector<std::string>{"4220 2 lock_lost", "8220 2 lock_regained"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"4220 2 lock_lost", "8220 2 lock_regained", "12500 0 no_answer"}));
 }
 
 }  // namespace
