@@ -101,7 +101,11 @@ bool EventLogWindow::passes(const history::Event& e) const {
 }
 
 void EventLogWindow::addEvent(const history::Event& e) {
-    if (passes(e)) insertRow(e);
+    if (!passes(e)) return;
+    insertRow(e);
+    // No more rows than the recorder keeps events, however long the program runs.
+    const int rows = table_->rowCount();
+    if (rows > static_cast<int>(history::Recorder::kEventsKept)) table_->removeRow(rows - 1);
 }
 
 void EventLogWindow::rebuild() {

@@ -75,7 +75,8 @@ TEST(HistoryCsv, ReadsBackWithQuotesCommasTimesAndUnits) {
     q.inputLevel0To255 = 87;
     q.snrDb = 7.25;
     q.inputBer = 1e-4;
-    recorder.recordReadings({q, s2Named("Sat \"A\", east\xE9", true), s2Named("Line\r\nbreak", true), s2Named("", true)});
+    recorder.recordReadings(
+        {q, s2Named("Sat \"A\", east\xE9", true), s2Named("Line\r\nbreak", true), s2Named("", true)});
     now += 2000;
     recorder.recordReadings({q, s2Named("renamed", false), s2Named("Line\r\nbreak", true), s2Named("", true)});
 
