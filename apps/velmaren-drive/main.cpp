@@ -4,6 +4,7 @@
 #include "platform/qt/CommandLine.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <deque>
@@ -23,6 +24,7 @@ const char* kDetails =
     "NAME's centre. dump answers error: widget and model disagree: ... when the window does not show the model.\n"
     "A question with no answer queued gets No, and the command answers error: unanswered question: TEXT.\n"
     "Each command answers one line: ok, error: ..., or JSON.\n"
+    "  open history|events | events [all|device|1..4] | history | export | shot history|events FILE.png\n"
     "Datagrams go only to 127.0.0.0/8 unless --allow-any-address is given.\n";
 
 }  // namespace
@@ -30,12 +32,24 @@ const char* kDetails =
 int main(int argc, char** argv) {
     const QCommandLineOption showOption("show", "Show the window instead of running offscreen.");
     const QCommandLineOption anyAddressOption("allow-any-address", "Allow datagrams outside 127.0.0.0/8.");
+    const QCommandLineOption settingsFolder(
+        "settings-folder", "Use DIR/Settings/TQ3460a.ini and DIR/Help (default: the working folder).", "DIR");
+    const QCommandLineOption logOption("log", "Append the program's events to FILE as JSON Lines.", "FILE");
     QCommandLineParser parser;
     const vm::CommandLineDescription commandLine{"velmaren-drive",
                                    "Starts the program in the current folder and acts on its window as a user would.",
-                                   {showOption, anyAddressOption}, kDetails, false, {}};
+                                   {showOption, anyAddressOption, settingsFolder, logOption}, kDetails, false, {}};
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
     const bool show = parser.isSet(showOption), anyAddress = parser.isSet(anyAddressOption);
+    const std::string logFile =
+        parser.isSet(logOption) ? QDir().absoluteFilePath(parser.value(logOption)).toStdString() : std::string();
+    if (parser.isSet(settingsFolder)) {
+        const QString folder = parser.value(settingsFolder);
+        if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
+            std::fprintf(stderr, "velmaren-drive: cannot use the settings folder %s\n", qPrintable(folder));
+            return 1;
+        }
+    }
     if (!show) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
@@ -43,6 +57,10 @@ int main(int argc, char** argv) {
 
     vm::gui::QueuedDialogs dialogs;
     vm::gui::Program program({&dialogs, !anyAddress});
+    if (std::string error; !logFile.empty() && !program.history().openEventFile(logFile, &error)) {
+        std::fprintf(stderr, "velmaren-drive: %s\n", error.c_str());
+        return 2;
+    }
     program.start();
 
     auto write = [](const std::string& line) {

@@ -33,12 +33,6 @@ constexpr std::array<std::uint8_t, 5> kFecMasks = {0x01, 0x02, 0x04, 0x08, 0x10}
 constexpr std::uint8_t kFecMaskAuto = 0x1F;
 constexpr int kFecAuto = 5;
 
-constexpr std::uint8_t kQpskHead = 0x15;
-constexpr std::uint8_t kQpskPowerOn = 0x30;
-constexpr std::uint8_t kS2PowerOn = 0x00;
-constexpr std::uint8_t kStandbyBit = 0x80;
-constexpr std::uint8_t kClockContinuous = 4;
-constexpr std::uint8_t kClockPunctured = 3;
 
 // The record of a channel inside ProgramBuffer. A released or short buffer is made whole again first, so a
 // build never writes past its end.
@@ -91,27 +85,28 @@ void EncodeQpskRecord(App& app, int ch, int recordNumber) {
     // A selector beyond the list is sent as "Auto" in both FEC fields, so the two never disagree.
     const int fec = m.FecSelector >= 0 && m.FecSelector <= kFecAuto ? m.FecSelector : kFecAuto;
 
-    std::copy(kQpskConfiguration.begin(), kQpskConfiguration.end(), r + 3);
-    r[20] = qpskRateBand(ksps);
-    r[21] = 0x14;
-    r[27] = 0x05;
-    r[31] = static_cast<std::uint8_t>((v >> 12) & 0xFF);
-    r[32] = static_cast<std::uint8_t>((v >> 4) & 0xFF);
-    r[33] = static_cast<std::uint8_t>((v & 0x0F) << 4);
-    std::copy(kQpskLoopBytes.begin(), kQpskLoopBytes.end(), r + 41);
-    r[49] = fecFixed(fec) ? kFecMasks[static_cast<std::size_t>(fec)] : kFecMaskAuto;
-    r[50] = 0x19;
-    r[51] = tei ? 0xFC : 0xF4;
-    r[52] = 0x13;
-    put16(r, 54, m.IfFrequency);
-    put16(r, 56, ksps);
-    put16(r, 58, lnbFrequencyOf(m));
-    r[60] = p.afc->checked() ? 1 : 0;
-    r[68] = static_cast<std::uint8_t>(m.IfNegative & 1);
-    r[69] = static_cast<std::uint8_t>(fec);
-    putName(r, 70, m.ChannelName);
-    r[120] = tei ? 1 : 0;
-    putTimeStamp(app, r, 121);
+    using namespace record::qpsk;
+    std::copy(kQpskConfiguration.begin(), kQpskConfiguration.end(), r + kConfiguration);
+    r[kRateBand] = qpskRateBand(ksps);
+    r[kRegister21] = 0x14;
+    r[kRegister27] = 0x05;
+    r[kSymbolRateRegister] = static_cast<std::uint8_t>((v >> 12) & 0xFF);
+    r[kSymbolRateRegister + 1] = static_cast<std::uint8_t>((v >> 4) & 0xFF);
+    r[kSymbolRateRegister + 2] = static_cast<std::uint8_t>((v & 0x0F) << 4);
+    std::copy(kQpskLoopBytes.begin(), kQpskLoopBytes.end(), r + kLoopBytes);
+    r[kFecMask] = fecFixed(fec) ? kFecMasks[static_cast<std::size_t>(fec)] : kFecMaskAuto;
+    r[kRegister50] = 0x19;
+    r[kTeiRegister] = tei ? 0xFC : 0xF4;
+    r[kRegister52] = 0x13;
+    put16(r, kIf, m.IfFrequency);
+    put16(r, kSymbolRate, ksps);
+    put16(r, kLnb, lnbFrequencyOf(m));
+    r[kAfc] = p.afc->checked() ? 1 : 0;
+    r[kInverted] = static_cast<std::uint8_t>(m.IfNegative & 1);
+    r[kFecSetting] = static_cast<std::uint8_t>(fec);
+    putName(r, kName, m.ChannelName);
+    r[kTei] = tei ? 1 : 0;
+    putTimeStamp(app, r, kDate);
 }
 
 void EncodeS2Record(App& app, int ch, int recordNumber) {
@@ -119,24 +114,25 @@ void EncodeS2Record(App& app, int ch, int recordNumber) {
     const ChannelPanel& p = app.window.panel(Family::S2, ch);
     std::uint8_t* r = recordOf(app, ch);
 
-    r[3] = 0;
-    put16(r, 4, m.InputFrequency);
-    put16(r, 6, lnbFrequencyOf(m));
-    put16(r, 8, m.IfFrequency);
-    put16(r, 10, m.SymbolRate);
-    r[12] = p.tei->checked() ? 1 : 0;
-    r[13] = p.autoSearch->checked() ? 0 : 1;
-    putTimeStamp(app, r, 17);
-    putName(r, 195, m.ChannelName);
-    r[245] = static_cast<std::uint8_t>(m.IfNegative & 1);
+    using namespace record::s2;
+    r[kReserved] = 0;
+    put16(r, kInput, m.InputFrequency);
+    put16(r, kLnb, lnbFrequencyOf(m));
+    put16(r, kIf, m.IfFrequency);
+    put16(r, kSymbolRate, m.SymbolRate);
+    r[kTei] = p.tei->checked() ? 1 : 0;
+    r[kAutoSearch] = p.autoSearch->checked() ? 0 : 1;
+    putTimeStamp(app, r, kDate);
+    putName(r, kName, m.ChannelName);
+    r[kInverted] = static_cast<std::uint8_t>(m.IfNegative & 1);
 }
 
 void BuildProgramRecords(App& app) {
     for (int ch = 1; ch <= static_cast<int>(kRecords); ++ch) {
         const int kind = demodKindOf(app, ch);
         if (kind != 1 && kind != 2) continue;
-        const bool qpsk = kind == 1;
-        ChannelPanel& p = app.window.panel(qpsk ? Family::Qpsk : Family::S2, ch);
+        const bool isQpsk = kind == 1;
+        ChannelPanel& p = app.window.panel(isQpsk ? Family::Qpsk : Family::S2, ch);
         std::uint8_t* r = recordOf(app, ch);
         std::fill(r, r + kRecordBytes, 0);
 
@@ -144,14 +140,14 @@ void BuildProgramRecords(App& app) {
         if (p.store->tag() > 0) mode = static_cast<std::uint8_t>(mode + kModeStoreAdds);
         p.store->setTag(0);
         const bool standby = !p.powerOn->down();
-        r[0] = mode;
-        if (qpsk) {
-            r[1] = kQpskHead;
-            r[2] = standby ? (kQpskPowerOn | kStandbyBit) : kQpskPowerOn;
+        r[kMode] = mode;
+        if (isQpsk) {
+            r[kHead] = qpsk::kHeadValue;
+            r[kPower] = static_cast<std::uint8_t>(standby ? (qpsk::kPowerOn | kStandbyBit) : qpsk::kPowerOn);
             EncodeQpskRecord(app, ch, p.freqBox->tag());
         } else {
-            r[1] = p.clockContinuous->checked() ? kClockContinuous : kClockPunctured;
-            r[2] = standby ? (kS2PowerOn | kStandbyBit) : kS2PowerOn;
+            r[kHead] = p.clockContinuous->checked() ? s2::kClockContinuous : s2::kClockPunctured;
+            r[kPower] = static_cast<std::uint8_t>(standby ? (s2::kPowerOn | kStandbyBit) : s2::kPowerOn);
             EncodeS2Record(app, ch, p.freqBox->tag());
         }
     }

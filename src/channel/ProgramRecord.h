@@ -2,6 +2,8 @@
 // parameter sets into the first 1000 bytes of ProgramBuffer (channel n at (n - 1) x 250).
 #pragma once
 
+#include "channel/RecordLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -10,15 +12,6 @@ namespace vm {
 struct App;
 
 namespace record {
-constexpr std::size_t kRecordBytes = 250;
-constexpr std::size_t kRecords = 4;
-constexpr std::size_t kNameBytes = 50;
-
-// Byte 0 of a record.
-constexpr std::uint8_t kModeReadOnly = 4;
-constexpr std::uint8_t kModeProgramming = 5;
-constexpr std::uint8_t kModeStoreAdds = 2;
-
 // A 16-bit field holds 0..65535; a value outside is held at the nearer end rather than wrapped into another
 // frequency or rate.
 std::uint16_t fieldValue(std::int64_t value);

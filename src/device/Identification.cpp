@@ -1,5 +1,6 @@
 #include "device/Identification.h"
 
+#include "device/Identity.h"
 #include "device/Programming.h"
 #include "link/Monitoring.h"
 #include "link/Requests.h"
@@ -15,7 +16,6 @@
 namespace vm {
 namespace {
 
-constexpr int kIpOutputTypeCode = 3520;
 constexpr int kResponseMs = 300;
 constexpr int kResetMs = 5000;
 constexpr int kResetLampRed = 255;
@@ -40,13 +40,6 @@ void resetIdentificationLabels(App& app) {
     app.model["Label40"].setText("Serial Number:");
     app.model["Label43"].setText("KT-Net Controller:");
 }
-
-int bigEndian16(const Bytes& b, std::size_t offset) {
-    if (offset + 1 >= b.size()) return 0;
-    return (b[offset] << 8) | b[offset + 1];
-}
-
-std::uint8_t byteAt(const Bytes& b, std::size_t offset) { return offset < b.size() ? b[offset] : 0; }
 
 std::string typeSuffix(int code) {
     if (code == 3460 || code == 3560) return "   (FTA)";
@@ -116,29 +109,29 @@ void Reset_Gomb(App& app) {
 }
 
 void identificationUpdate(App& app) {
-    const Bytes& rx = app.Socket.RxBuffer;
+    const Identity id = decodeIdentity(app.Socket.RxBuffer);
     app.setComment(texts::kComment);
-    const int code = bigEndian16(rx, 16);
+    const int code = id.typeCode;
     app.model["Label38"].setText(deviceName(app, code));
     Component& type = app.model["Label39"];
     type.setText("Type: KT-" + std::to_string(code) + typeSuffix(code));
     type.setTag(code);
     app.DeviceTypeCode = code;
 
-    const bool asiOutputs = code < kIpOutputTypeCode;
+    const bool asiOutputs = !id.hasIpOutputs();
     for (const OutButton& b : kOutButtons) app.model[b.name].setVisible(asiOutputs);
     app.model[kOutStore].setVisible(asiOutputs);
     Component& heading = app.model["Label42"];
     heading.setTop(asiOutputs ? 56 : 60);
     heading.setText(asiOutputs ? "Output Selector (ASI version)" : kIpOutputText);
 
-    app.model["Label40"].setText("Serial Number:   " + std::to_string(bigEndian16(rx, 18)));
-    const std::string version = std::to_string(byteAt(rx, 23)) + "." + std::to_string(byteAt(rx, 24));
+    app.model["Label40"].setText("Serial Number:   " + std::to_string(id.serialNumber));
+    const std::string version = std::to_string(id.controllerMajor) + "." + std::to_string(id.controllerMinor);
     app.model["Label43"].setText("KT-Net Controller: " + version);
     app.window.about("Label5").setText("KT-Net Controller:            V " + version);
 
     // Showing the device's selector is not a click: SelectedOutput stays as the user left it.
-    const std::uint8_t selector = byteAt(rx, 8);
+    const std::uint8_t selector = id.outputSelector;
     for (const OutButton& b : kOutButtons) app.model[b.name].setAllowAllUp(false);
     bool known = false;
     for (const OutButton& b : kOutButtons)

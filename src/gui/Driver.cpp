@@ -1,6 +1,7 @@
 #include "gui/Driver.h"
 
 #include "gui/WidgetCheck.h"
+#include "gui/history/HistoryCommands.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -132,6 +133,8 @@ void Driver::run(const std::string& rawLine, const std::function<void()>& done) 
             out_("ok");
             QApplication::exit(0);
             return;
+        } else if (auto a = historyCommand(program_.history(), cmd, rest)) {
+            answer = *a;
         } else {
             answer = "error: unknown command " + cmd;
         }

@@ -48,9 +48,11 @@ Program::Program(ProgramOptions options) {
     qtDialogs_.setParent(view_->mainWindow());
     binder_ = std::make_unique<Binder>(app_->model, *view_);
     binder_->showAll();
+    history_ = std::make_unique<HistoryFeature>(*app_, *view_);
 }
 
 Program::~Program() {
+    history_.reset();
     binder_.reset();
     app_.reset();  // stops timers and sockets before the widgets go
     view_.reset();

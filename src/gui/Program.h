@@ -3,6 +3,7 @@
 
 #include "gui/Binder.h"
 #include "gui/View.h"
+#include "gui/history/HistoryFeature.h"
 #include "platform/qt/QtPlatform.h"
 #include "ui/App.h"
 
@@ -25,6 +26,7 @@ public:
 
     App& app() { return *app_; }
     View& view() { return *view_; }
+    HistoryFeature& history() { return *history_; }
 
 private:
     QtTimerFactory timers_;
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<App> app_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Binder> binder_;
+    std::unique_ptr<HistoryFeature> history_;
 };
 
 // The application font and style the window was laid out for.

@@ -1,8 +1,10 @@
 #include "link/Monitoring.h"
 
 #include "device/Programming.h"
+#include "link/Frames.h"
 #include "link/Requests.h"
 #include "link/Transaction.h"
+#include "status/StatusBlock.h"
 #include "status/StatusPages.h"
 #include "ui/App.h"
 #include "ui/ViewSwitch.h"
@@ -13,10 +15,6 @@
 namespace vm {
 namespace {
 
-constexpr std::size_t kStatusReplyLength = 1032;
-constexpr std::size_t kFirstBlock = 32;
-constexpr std::size_t kBlockSize = 250;
-constexpr int kQpskMarkAbove = 160;  // a family mark above this is a QPSK board
 constexpr int kFirstTickMs = 200;
 constexpr int kRepetitionMs = 2000;
 constexpr int kReadAnswerMs = 300;
@@ -46,9 +44,8 @@ void setSingleMode(App& app) {
     readButton(app).setEnabled(true);
 }
 
-std::uint8_t familyMark(const App& app, int channel) {
-    const std::size_t at = kFirstBlock + static_cast<std::size_t>(channel - 1) * kBlockSize;
-    return at < app.Socket.RxBuffer.size() ? app.Socket.RxBuffer[at] : 0;
+bool qpskBoardIn(const App& app, int channel) {
+    return status::isQpskBlock(status::blockOfReply(app.Socket.RxBuffer, channel));
 }
 
 }  // namespace
@@ -115,13 +112,17 @@ void Read_Write_Single_Gomb(App& app) {
 }
 
 void statusDispatch(App& app) {
-    if (app.Socket.RxLength != kStatusReplyLength) {
+    if (app.Socket.RxLength != frames::kStatusReplyBytes) {
         app.setComment(texts::kSizeError);
         return;
     }
     app.setComment(texts::kComment);
+    StatusReadings readings;
     for (int ch = 1; ch <= 4; ++ch) {
-        const bool qpsk = familyMark(app, ch) > kQpskMarkAbove;
+        const bool qpsk = qpskBoardIn(app, ch);
+        const auto block = status::blockOfReply(app.Socket.RxBuffer, ch);
+        if (qpsk) readings[ch - 1] = status::decodeQpskBlock(block);
+        else readings[ch - 1] = status::decodeS2Block(block);
         showFamily(app, ch, qpsk ? 1 : 2);
         if (ch == 1) {
             app.model["DVBS1"].setChecked(qpsk);
@@ -130,6 +131,7 @@ void statusDispatch(App& app) {
         if (qpsk) ShowQpskStatus(app, ch);
         else ShowS2Status(app, ch);
     }
+    if (app.onStatusReadings) app.onStatusReadings(readings);
 }
 
 void wireMonitoringHandlers(App& app) {

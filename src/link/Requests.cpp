@@ -1,88 +1,92 @@
 #include "link/Requests.h"
 
+#include "link/Frames.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace vm::requests {
 namespace {
 
-constexpr std::string_view kMagic = "KT-Net";
-constexpr std::string_view kLoadDataText = "_(S/S2 Demodulator pgm)_";
-constexpr std::size_t kRecordBytes = 4 * 250;
+using namespace frames::request;
 
-Bytes ktNet(std::uint8_t code1, std::uint8_t code2) {
-    Bytes b = bytesOf(kMagic);
-    append(b, {code1, code2});
+constexpr std::string_view kLoadDataText = "_(S/S2 Demodulator pgm)_";
+constexpr std::size_t kRecordBytes = frames::kBlocks * frames::kBlockBytes;
+static_assert(kLoadDataText.size() == frames::kLoadDataTextBytes);
+
+Bytes ktNet(frames::RequestCode code) {
+    Bytes b = bytesOf(frames::kMagic);
+    append(b, {code.code1, code.code2});
     return b;
 }
 
 }  // namespace
 
 Bytes query() {
-    Bytes b = ktNet(0x00, 0x00);
+    Bytes b = ktNet(kQuery);
     append(b, "  Send ACK");
     return b;
 }
 
 Bytes reset(int deviceTypeCode) {
-    if (deviceTypeCode >= 3520) {
+    if (deviceTypeCode >= frames::kIpOutputTypeCode) {
         Bytes b = bytesOf("DDToIP_Dravelonix_Res");
         append(b, {0x01, 0x01, 0x00, 0x02, 0x01, 0xFF});
         return b;
     }
-    Bytes b = ktNet(0xFF, 0x00);
+    Bytes b = ktNet(kReset);
     append(b, "Reset  RKT");
     return b;
 }
 
 Bytes setOutputStep1(std::uint8_t s) {
-    Bytes b = ktNet(0x11, 0x02);
+    Bytes b = ktNet(kSetOutputStep1);
     append(b, {s, 0x00, 0x00});
     append(b, "SetOut1");
     return b;
 }
 
 Bytes setOutputStep2(std::uint8_t s) {
-    Bytes b = ktNet(0x11, 0x01);
+    Bytes b = ktNet(kSetOutputStep2);
     append(b, {s, 0xFF, 0xFF});
     append(b, "SetOut1");
     return b;
 }
 
 Bytes storeOutputSelector() {
-    Bytes b = ktNet(0x11, 0x81);
+    Bytes b = ktNet(kStoreOutputSelector);
     append(b, {0xFF, 0xFF, 0xFF});
     append(b, "StoreSe");
     return b;
 }
 
 Bytes doNotSendTs(int deviceTypeCode) {
-    if (deviceTypeCode >= 3520) {
+    if (deviceTypeCode >= frames::kIpOutputTypeCode) {
         Bytes b = bytesOf("DDToIP_Dravelonix_Con");
         append(b, {0x01, '1', 0x00, 0x01, 0x01, '1', 0x00, 0x01, 0x02, '1', 0x00,
                    0x01, 0x03, '1', 0x00, 0x01, 0x04, 0x03, 0x00, 0x01, 0x00});
         return b;
     }
-    Bytes b = ktNet(0x01, 0x00);
+    Bytes b = ktNet(kDoNotSendTs);
     append(b, "Donot Send TS");
     append(b, {0xDD, 0xD5, 0x00, 0x00});
     return b;
 }
 
 Bytes readData() {
-    Bytes b = ktNet(0x09, 0x07);
+    Bytes b = ktNet(kReadData);
     append(b, " Read Data");
     return b;
 }
 
 Bytes enableOn() {
-    Bytes b = ktNet(0x05, 0x07);
+    Bytes b = ktNet(kEnableOn);
     append(b, " Enable On");
     return b;
 }
 
 Bytes loadDataHeader() {
-    Bytes b = ktNet(0x08, 0x07);
+    Bytes b = ktNet(kLoadData);
     append(b, " Load Data");
     return b;
 }
@@ -98,7 +102,7 @@ Bytes loadData(const Bytes& programBuffer) {
 }
 
 Bytes enableOff() {
-    Bytes b = ktNet(0x04, 0x07);
+    Bytes b = ktNet(kEnableOff);
     append(b, "Enable Off");
     return b;
 }

@@ -1,5 +1,6 @@
 #include "link/SocketModule.h"
 
+#include "link/Frames.h"
 #include "ui/App.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 namespace vm {
 namespace {
 
-constexpr std::string_view kMagic = "KT-Net";
+using frames::kMagic;
 
 // Dotted IPv4 text to its 32-bit value, so that "127.0.0.2" and "127.000.000.002" compare equal.
 std::optional<std::uint32_t> ipv4Value(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "device/Identification.h"
 #include "device/Programming.h"
+#include "link/Frames.h"
 #include "link/Monitoring.h"
 #include "link/Requests.h"
 #include "status/StatusPages.h"
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int kLampLit = rgb(64, 224, 32);  // 2154560
 constexpr int kResponseMs = 300;
-// The status pages read the whole 1032-byte status reply, so the no-answer redraw must clear all of it.
-constexpr std::size_t kStatusReplyBytes = 1032;
-constexpr std::size_t kProgrammingAckBytes = 25;
 
 bool startsWith(const Bytes& data, std::string_view magic) {
     return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
@@ -34,7 +32,8 @@ void sendSetOutputStep2(App& app) {
 // Timer4 with nothing received: every panel is redrawn from an all-zero status.
 void redrawWithoutAnswer(App& app) {
     app.setComment(texts::kNoAnswerReading);
-    app.Socket.zeroRxBuffer(kStatusReplyBytes);
+    // The status pages read the whole status reply, so the no-answer redraw must clear all of it.
+    app.Socket.zeroRxBuffer(frames::kStatusReplyBytes);
     for (int ch = 1; ch <= 4; ++ch) {
         if (demodKindOf(app, ch) == 1) {
             ShowQpskStatus(app, ch);
@@ -74,9 +73,9 @@ void Timer1_csenget_ACK_jott(App& app) {
         return;
     }
     const Bytes& rx = app.Socket.RxBuffer;
-    if (startsWith(rx, "KT-Net")) {
+    if (startsWith(rx, frames::kMagic)) {
         identificationUpdate(app);
-    } else if (!startsWith(rx, "DDToIP")) {
+    } else if (!startsWith(rx, frames::kIpControllerMagic)) {
         app.setComment("Unknown Message !");
         return;
     }
@@ -97,7 +96,7 @@ void T4_olvasasiCiklus_kezelo(App& app) {
         redrawWithoutAnswer(app);
         return;
     }
-    const bool ackLength = app.Socket.RxLength == kProgrammingAckBytes;
+    const bool ackLength = app.Socket.RxLength == frames::kProgrammingAckBytes;
     switch (app.CommState) {
     case 101:
         statusDispatch(app);

@@ -1,5 +1,6 @@
 #include "sim/SimDevice.h"
 
+#include "link/Frames.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -9,10 +10,9 @@
 namespace vm::sim {
 namespace {
 
-constexpr std::string_view kMagic = "KT-Net";
+using frames::kMagic;
 constexpr std::string_view kDdToIpReset = "DDToIP_Dravelonix_Res";
 constexpr std::string_view kDdToIpControl = "DDToIP_Dravelonix_Con";
-constexpr std::size_t kRecordsOffset = 42;
 
 struct KindName {
     RequestKind kind;
@@ -27,17 +27,22 @@ constexpr KindName kKindNames[] = {
     {RequestKind::Unknown, "unknown"},
 };
 
-// Code bytes 6 and 7 of each KT-Net request.
+// The code bytes of each KT-Net request.
 struct Codes {
-    std::uint8_t first, second;
+    frames::RequestCode code;
     RequestKind kind;
 };
 constexpr Codes kCodes[] = {
-    {0x00, 0x00, RequestKind::Query},          {0xFF, 0x00, RequestKind::Reset},
-    {0x11, 0x02, RequestKind::SetOutputStep1}, {0x11, 0x01, RequestKind::SetOutputStep2},
-    {0x11, 0x81, RequestKind::StoreSelector},  {0x01, 0x00, RequestKind::DoNotSendTs},
-    {0x09, 0x07, RequestKind::ReadData},       {0x05, 0x07, RequestKind::EnableOn},
-    {0x08, 0x07, RequestKind::LoadData},       {0x04, 0x07, RequestKind::EnableOff},
+    {frames::request::kQuery, RequestKind::Query},
+    {frames::request::kReset, RequestKind::Reset},
+    {frames::request::kSetOutputStep1, RequestKind::SetOutputStep1},
+    {frames::request::kSetOutputStep2, RequestKind::SetOutputStep2},
+    {frames::request::kStoreOutputSelector, RequestKind::StoreSelector},
+    {frames::request::kDoNotSendTs, RequestKind::DoNotSendTs},
+    {frames::request::kReadData, RequestKind::ReadData},
+    {frames::request::kEnableOn, RequestKind::EnableOn},
+    {frames::request::kLoadData, RequestKind::LoadData},
+    {frames::request::kEnableOff, RequestKind::EnableOff},
 };
 
 bool startsWith(const Bytes& data, std::string_view prefix) {
@@ -95,9 +100,9 @@ bool requestFromName(const std::string& name, RequestKind* kind) {
 RequestKind classify(const Bytes& d) {
     if (startsWith(d, kDdToIpReset)) return RequestKind::Reset;
     if (startsWith(d, kDdToIpControl)) return RequestKind::DoNotSendTs;
-    if (!startsWith(d, kMagic) || d.size() < 8) return RequestKind::Unknown;
+    if (!startsWith(d, kMagic) || d.size() <= frames::kCode2Offset) return RequestKind::Unknown;
     for (const Codes& c : kCodes)
-        if (d[6] == c.first && d[7] == c.second) return c.kind;
+        if (d[frames::kCode1Offset] == c.code.code1 && d[frames::kCode2Offset] == c.code.code2) return c.kind;
     return RequestKind::Unknown;
 }
 
@@ -120,24 +125,25 @@ SimDevice::SimDevice(std::array<SlotFamily, 4> families, DeviceIdentity id) : id
 Bytes SimDevice::identificationReply(std::uint8_t code1, std::uint8_t code2) const {
     Bytes b(kAckBytes, 0);
     std::copy(kMagic.begin(), kMagic.end(), b.begin());
-    b[6] = code1;
-    b[7] = code2;
-    b[8] = outputSelector;
+    using namespace frames::identity;
+    b[frames::kCode1Offset] = code1;
+    b[frames::kCode2Offset] = code2;
+    b[kOutputSelector] = outputSelector;
     const std::string_view ack = "ACK";
     std::copy(ack.begin(), ack.end(), b.begin() + 10);
-    put16(b, 16, identity.typeCode);
-    put16(b, 18, identity.serial);
-    b[23] = static_cast<std::uint8_t>(identity.versionMajor);
-    b[24] = static_cast<std::uint8_t>(identity.versionMinor);
+    put16(b, kTypeCode, identity.typeCode);
+    put16(b, kSerialNumber, identity.serial);
+    b[kVersionMajor] = static_cast<std::uint8_t>(identity.versionMajor);
+    b[kVersionMinor] = static_cast<std::uint8_t>(identity.versionMinor);
     return b;
 }
 
 Bytes SimDevice::statusReply() const {
-    Bytes b = identificationReply(0x09, 0x07);
+    Bytes b = identificationReply(frames::request::kReadData.code1, frames::request::kReadData.code2);
     b.resize(kStatusReplyBytes, 0);
     for (std::size_t i = 0; i < 4; ++i) {
         const Bytes block = boards[i].family == SlotFamily::Qpsk ? qpskStatusBlock(boards[i]) : s2StatusBlock(boards[i]);
-        std::copy(block.begin(), block.end(), b.begin() + static_cast<std::ptrdiff_t>(32 + i * kBlockBytes));
+        std::copy(block.begin(), block.end(), b.begin() + static_cast<std::ptrdiff_t>(frames::blockOffset(static_cast<int>(i) + 1)));
     }
     return b;
 }
@@ -156,7 +162,7 @@ void SimDevice::loadRecords(const Bytes& request) {
     }
     for (std::size_t i = 0; i < 4; ++i) {
         bool store = false;
-        if (!applyProgrammingRecord(boards[i], request.data() + kRecordsOffset + i * kBlockBytes, &store)) continue;
+        if (!applyProgrammingRecord(boards[i], request.data() + frames::request::kLoadDataRecordsOffset + i * kBlockBytes, &store)) continue;
         ++recordsApplied;
         if (store) storedBoards[i] = boards[i];
     }
@@ -165,8 +171,9 @@ void SimDevice::loadRecords(const Bytes& request) {
 SimDevice::Answer SimDevice::handle(const Bytes& request) {
     Answer a;
     a.kind = classify(request);
-    const std::uint8_t code1 = request.size() > 7 ? request[6] : 0;
-    const std::uint8_t code2 = request.size() > 7 ? request[7] : 0;
+    const bool hasCodes = request.size() > frames::kCode2Offset;
+    const std::uint8_t code1 = hasCodes ? request[frames::kCode1Offset] : 0;
+    const std::uint8_t code2 = hasCodes ? request[frames::kCode2Offset] : 0;
     switch (a.kind) {
     case RequestKind::Unknown:
         return a;
@@ -176,7 +183,8 @@ SimDevice::Answer SimDevice::handle(const Bytes& request) {
         return a;
     case RequestKind::SetOutputStep1:
     case RequestKind::SetOutputStep2:
-        if (request.size() > 8) outputSelector = request[8] & 0x0F;
+        if (request.size() > frames::request::kSelectorOffset)
+            outputSelector = request[frames::request::kSelectorOffset] & 0x0F;
         break;
     case RequestKind::StoreSelector:
         storedSelector = outputSelector;
@@ -184,7 +192,7 @@ SimDevice::Answer SimDevice::handle(const Bytes& request) {
     case RequestKind::DoNotSendTs:
         transportStreamOn = false;
         // Both request forms are acknowledged with the KT-Net identification reply.
-        a.reply = identificationReply(0x01, 0x00);
+        a.reply = identificationReply(frames::request::kDoNotSendTs.code1, frames::request::kDoNotSendTs.code2);
         return a;
     case RequestKind::ReadData:
         a.reply = statusReply();

@@ -2,6 +2,7 @@
 // answers each KT-Net request. No sockets and no time here; the Simulator puts it on a network.
 #pragma once
 
+#include "link/Frames.h"
 #include "platform/Bytes.h"
 
 #include <array>
@@ -26,11 +27,11 @@ bool requestFromName(const std::string& name, RequestKind* kind);
 // Which request a datagram is, from its magic and code bytes; anything else is Unknown.
 RequestKind classify(const Bytes& datagram);
 
-constexpr std::size_t kNameBytes = 50;
-constexpr std::size_t kBlockBytes = 250;
-constexpr std::size_t kStatusReplyBytes = 1032;
-constexpr std::size_t kAckBytes = 25;
-constexpr std::size_t kLoadDataBytes = 1042;
+constexpr std::size_t kNameBytes = frames::kNameBytes;
+constexpr std::size_t kBlockBytes = frames::kBlockBytes;
+constexpr std::size_t kStatusReplyBytes = frames::kStatusReplyBytes;
+constexpr std::size_t kAckBytes = frames::kProgrammingAckBytes;
+constexpr std::size_t kLoadDataBytes = frames::kLoadDataBytes;
 
 // One demodulator board: what was programmed into it and what it receives.
 struct Slot {

@@ -59,6 +59,21 @@ bool isDottedIPv4(const std::string& text) {
     return parts == 4;
 }
 
+// "CH:FROM:N" with CH 1..4, FROM and N from 1.
+bool parseLockLoss(const std::string& text, LockLoss* out) {
+    const auto first = text.find(':');
+    if (first == std::string::npos) return false;
+    const auto second = text.find(':', first + 1);
+    if (second == std::string::npos) return false;
+    long ch = 0, from = 0, n = 0;
+    if (!toInt(text.substr(0, first), 1, 4, &ch) ||
+        !toInt(text.substr(first + 1, second - first - 1), 1, 1000000000, &from) ||
+        !toInt(text.substr(second + 1), 1, 1000000000, &n))
+        return false;
+    *out = {static_cast<int>(ch), static_cast<int>(from), static_cast<int>(n)};
+    return true;
+}
+
 }  // namespace
 
 std::string familiesText(const std::array<SlotFamily, 4>& families) {
@@ -84,6 +99,8 @@ std::string usage() {
            "                          store-selector, ts-off, read-data, enable-on, load-data, enable-off\n"
            "  --fault-count N         only the first N matching replies (default: all)\n"
            "  --late-ms MS            delay of a late reply (default 500)\n"
+           "  --lose-lock CH:FROM:N   channel CH gets no signal in status replies FROM..FROM+N-1 (from 1),\n"
+           "                          so it loses lock and locks again\n"
            "  --verbose, -v           one line per request and per reply\n"
            "  --help, -h              this text\n";
 }
@@ -103,7 +120,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         static const std::vector<std::string> kWithValue = {
             "--bind", "--port", "--slots", "--type", "--serial", "--controller-version",
-            "--reset-silence", "--fault", "--fault-on", "--fault-count", "--late-ms"};
+            "--reset-silence", "--fault", "--fault-on", "--fault-count", "--late-ms", "--lose-lock"};
         if (std::find(kWithValue.begin(), kWithValue.end(), opt) == kWithValue.end()) {
             r.error = "unknown option " + opt;
             return r;
@@ -146,6 +163,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (opt == "--late-ms") {
             ok = toInt(value, 1, 600000, &n);
             c.fault.lateMs = static_cast<int>(n);
+        } else if (opt == "--lose-lock") {
+            ok = parseLockLoss(value, &c.lockLoss);
         }
         if (!ok) {
             r.error = "invalid value for " + opt + ": " + value;

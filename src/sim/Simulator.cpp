@@ -109,6 +109,14 @@ void Simulator::onDatagram(const Datagram& d) {
         note("   restarting: silent for " + std::to_string(config_.resetSilenceMs) + " ms");
         return;
     }
+    if (a.kind == RequestKind::ReadData && config_.lockLoss.hits(++statusReads_)) {
+        Slot& slot = device.boards[static_cast<std::size_t>(config_.lockLoss.channel - 1)];
+        const bool signal = slot.signal;
+        slot.signal = false;
+        a.reply = device.statusReply();
+        slot.signal = signal;
+        note("   no signal on channel " + std::to_string(config_.lockLoss.channel));
+    }
     reply(d, a.kind, std::move(a.reply));
 }
 

@@ -27,12 +27,21 @@ struct Fault {
     int lateMs = 500;                 // delay of a late reply
 };
 
+// One channel receives no signal for a run of status replies, so it loses lock and regains it afterwards.
+struct LockLoss {
+    int channel = 0;   // 1..4; 0: off
+    int fromRead = 1;  // the first status reply without signal, counting from 1
+    int reads = 1;     // how many replies in a row
+    bool hits(int read) const { return channel != 0 && read >= fromRead && read < fromRead + reads; }
+};
+
 struct SimConfig {
     std::string bindAddress = "127.0.0.2";
     std::uint16_t port = 56922;
     std::array<SlotFamily, 4> families{SlotFamily::Qpsk, SlotFamily::Qpsk, SlotFamily::S2, SlotFamily::S2};
     DeviceIdentity identity;
     Fault fault;
+    LockLoss lockLoss;
     int resetSilenceMs = 3000;
     bool verbose = false;
 };
@@ -90,6 +99,7 @@ private:
     std::unique_ptr<Timer> silenceTimer_;
     std::vector<std::unique_ptr<Delayed>> delayed_;
     bool silent_ = false;
+    int statusReads_ = 0;
     std::uint32_t garbageSeed_ = 0x9E3779B9u;
 };
 

@@ -1,6 +1,9 @@
 // The 250-byte status blocks of both demodulator families, and the programming records applied to a slot.
 #include "sim/SimDevice.h"
 
+#include "channel/RecordLayout.h"
+#include "status/StatusLayout.h"
+
 #include <algorithm>
 
 namespace vm::sim {
@@ -42,103 +45,110 @@ bool locked(const Slot& s) {
 }
 
 Bytes qpskStatusBlock(const Slot& s) {
+    using namespace status::qpsk;
     Bytes b(kBlockBytes, 0);
     const bool lock = locked(s);
-    b[0] = kQpskMark;
-    b[2] = s.standby ? 0xB0 : 0x30;
-    b[22] = static_cast<std::uint8_t>(static_cast<std::int8_t>(s.signal ? s.qpskLevel : kNoSignalQpskLevel));
+    b[status::kFamilyMark] = kQpskMark;
+    b[kPower] = s.standby ? 0xB0 : 0x30;
+    b[kLevel] = static_cast<std::uint8_t>(static_cast<std::int8_t>(s.signal ? s.qpskLevel : kNoSignalQpskLevel));
     if (lock) {
         const int rate = s.fecSetting >= 0 && s.fecSetting <= 4 ? s.fecSetting : s.qpskDetectedFec;
-        b[27] = static_cast<std::uint8_t>(0x80 | 0x10 | 0x08 | kFoundRateBits[std::clamp(rate, 0, 4)]);
-        put16(b, 29, s.inputBerCount);
-        put16(b, 31, s.berBeforeRsCount);
-        put16(b, 33, s.uncorrectedPackets);
+        b[kFlags] = static_cast<std::uint8_t>(0x80 | 0x10 | 0x08 | kFoundRateBits[std::clamp(rate, 0, 4)]);
+        put16(b, kInputBer, s.inputBerCount);
+        put16(b, kBerBeforeRs, s.berBeforeRsCount);
+        put16(b, kUncorrected, s.uncorrectedPackets);
         // The reading falls as the SNR rises: SNR = (65535 - X - 50000) / 1000 + 1.9 dB.
-        put16(b, 36, 65535 - (50000 + s.qpskSnrTenths * 100 - 1900));
+        put16(b, kSnr, 65535 - (50000 + s.qpskSnrTenths * 100 - 1900));
     } else {
-        put16(b, 36, 65535 - 45000);
+        put16(b, kSnr, 65535 - 45000);
     }
-    put16(b, 54, s.ifMHz);
-    put16(b, 56, s.symbolRateKs);
-    put16(b, 58, s.lnbMHz);
-    b[60] = s.afc ? 1 : 0;
-    b[66] = s.firmwareMajor;
-    b[67] = s.firmwareMinor;
-    b[68] = s.ifInverted ? 1 : 0;
-    b[69] = static_cast<std::uint8_t>(s.fecSetting);
-    std::copy(s.name.begin(), s.name.end(), b.begin() + 70);
-    b[120] = s.tei ? 1 : 0;
-    std::copy(s.programmedAt.begin(), s.programmedAt.end(), b.begin() + 121);
+    put16(b, kIf, s.ifMHz);
+    put16(b, kSymbolRate, s.symbolRateKs);
+    put16(b, kLnb, s.lnbMHz);
+    b[kAfc] = s.afc ? 1 : 0;
+    b[kVersionMajor] = s.firmwareMajor;
+    b[kVersionMinor] = s.firmwareMinor;
+    b[kInverted] = s.ifInverted ? 1 : 0;
+    b[kFecSetting] = static_cast<std::uint8_t>(s.fecSetting);
+    std::copy(s.name.begin(), s.name.end(), b.begin() + kName);
+    b[kTei] = s.tei ? 1 : 0;
+    std::copy(s.programmedAt.begin(), s.programmedAt.end(), b.begin() + kDate);
     return b;
 }
 
 Bytes s2StatusBlock(const Slot& s) {
+    using namespace status::s2;
     Bytes b(kBlockBytes, 0);
     const bool lock = locked(s);
-    b[0] = std::min<std::uint8_t>(s.hardwareVersion, 160);
-    b[1] = s.clockContinuous ? 4 : 3;
-    b[2] = s.standby ? 0x80 : 0x00;
-    put16(b, 6, s.lnbMHz);
-    put16(b, 8, s.ifMHz);
-    put16(b, 10, s.symbolRateKs);
-    b[12] = s.tei ? 1 : 0;
-    b[13] = s.autoSearch ? 0 : 1;
-    std::copy(s.programmedAt.begin(), s.programmedAt.end(), b.begin() + 17);
+    b[kHardware] = std::min<std::uint8_t>(s.hardwareVersion, 160);
+    b[kClockMode] = s.clockContinuous ? 4 : 3;
+    b[kPower] = s.standby ? 0x80 : 0x00;
+    put16(b, kLnb, s.lnbMHz);
+    put16(b, kIf, s.ifMHz);
+    put16(b, kSymbolRate, s.symbolRateKs);
+    b[kTei] = s.tei ? 1 : 0;
+    b[kAutoSearch] = s.autoSearch ? 0 : 1;
+    std::copy(s.programmedAt.begin(), s.programmedAt.end(), b.begin() + kDate);
     const int modcod = std::clamp(s.modcod, 0, 17);
-    put16(b, 28, kS2FrameBits[modcod]);
-    put32(b, 32, lock ? static_cast<std::uint32_t>(s.berE7) : 0);
-    b[46] = modcod >= 12 ? 1 : 0;
-    b[47] = s.rfInverted ? 1 : 0;
-    put16(b, 48, lock ? s.cnTenths : 0);
-    b[50] = lock ? 1 : 0;
-    put24(b, 51, static_cast<std::uint32_t>(std::max(0, s.ifMHz * 1000 + s.ifOffsetKHz)));
-    put32(b, 54, lock ? static_cast<std::uint32_t>(s.symbolRateKs * 1000 + s.symbolRateOffset) : 0);
-    b[58] = static_cast<std::uint8_t>(s.dvbsCodeRate);
-    b[59] = static_cast<std::uint8_t>(modcod);
-    b[60] = s.pilots ? 1 : 0;
-    b[61] = s.shortFrame ? 1 : 0;
-    b[62] = static_cast<std::uint8_t>(s.rollOff);
-    b[63] = static_cast<std::uint8_t>(static_cast<std::int8_t>(s.signal ? s.levelDbm : kNoSignalDbm));
-    b[66] = s.firmwareMajor;
-    b[67] = s.firmwareMinor;
-    b[68] = static_cast<std::uint8_t>(s.standard);
-    b[69] = lock ? 0 : (s.signal ? 2 : 1);
-    std::copy(s.name.begin(), s.name.end(), b.begin() + 195);
-    b[245] = s.ifInverted ? 1 : 0;
+    put16(b, kBitsPerFrame, kS2FrameBits[modcod]);
+    put32(b, kErrorRate, lock ? static_cast<std::uint32_t>(s.berE7) : 0);
+    b[kModulation] = modcod >= 12 ? 1 : 0;
+    b[kRfInverted] = s.rfInverted ? 1 : 0;
+    put16(b, kCarrierToNoise, lock ? s.cnTenths : 0);
+    b[kLocked] = lock ? 1 : 0;
+    put24(b, kActualIf, static_cast<std::uint32_t>(std::max(0, s.ifMHz * 1000 + s.ifOffsetKHz)));
+    put32(b, kActualSymbolRate, lock ? static_cast<std::uint32_t>(s.symbolRateKs * 1000 + s.symbolRateOffset) : 0);
+    b[kCodeRate] = static_cast<std::uint8_t>(s.dvbsCodeRate);
+    b[kModcod] = static_cast<std::uint8_t>(modcod);
+    b[kPilots] = s.pilots ? 1 : 0;
+    b[kFrame] = s.shortFrame ? 1 : 0;
+    b[kRollOff] = static_cast<std::uint8_t>(s.rollOff);
+    b[kLevel] = static_cast<std::uint8_t>(static_cast<std::int8_t>(s.signal ? s.levelDbm : kNoSignalDbm));
+    b[kVersionMajor] = s.firmwareMajor;
+    b[kVersionMinor] = s.firmwareMinor;
+    b[kStandard] = static_cast<std::uint8_t>(s.standard);
+    b[kErrorStatus] = lock ? 0 : (s.signal ? 2 : 1);
+    std::copy(s.name.begin(), s.name.end(), b.begin() + kName);
+    b[kIfInverted] = s.ifInverted ? 1 : 0;
     return b;
 }
 
 bool applyProgrammingRecord(Slot& s, const std::uint8_t* r, bool* store) {
-    const std::uint8_t mode = r[0];
-    if (mode != 5 && mode != 7) return false;  // 4: the panel was read-only
+    using namespace record;
+    const std::uint8_t mode = r[kMode];
+    constexpr std::uint8_t kStoring = kModeProgramming + kModeStoreAdds;
+    if (mode != kModeProgramming && mode != kStoring) return false;  // the panel was read-only
+    const bool standby = (r[kPower] & kStandbyBit) != 0;
     if (s.family == SlotFamily::Qpsk) {
-        if (r[1] != 0x15) return false;
-        s.standby = (r[2] & 0x80) != 0;
-        s.ifMHz = get16(r + 54);
-        s.symbolRateKs = get16(r + 56);
-        s.lnbMHz = get16(r + 58);
-        s.afc = r[60] != 0;
-        s.ifInverted = (r[68] & 1) != 0;
-        s.fecSetting = r[69];
+        using namespace record::qpsk;
+        if (r[kHead] != kHeadValue) return false;
+        s.standby = standby;
+        s.ifMHz = get16(r + kIf);
+        s.symbolRateKs = get16(r + kSymbolRate);
+        s.lnbMHz = get16(r + kLnb);
+        s.afc = r[kAfc] != 0;
+        s.ifInverted = (r[kInverted] & 1) != 0;
+        s.fecSetting = r[kFecSetting];
         s.inputMHz = static_cast<std::uint16_t>(s.ifInverted ? s.lnbMHz - s.ifMHz : s.lnbMHz + s.ifMHz);
-        std::copy_n(r + 70, kNameBytes, s.name.begin());
-        s.tei = r[120] != 0;
-        std::copy_n(r + 121, 8, s.programmedAt.begin());
+        std::copy_n(r + kName, kNameBytes, s.name.begin());
+        s.tei = r[kTei] != 0;
+        std::copy_n(r + kDate, kDateBytes, s.programmedAt.begin());
     } else {
-        if (r[1] != 3 && r[1] != 4) return false;
-        s.clockContinuous = r[1] == 4;
-        s.standby = (r[2] & 0x80) != 0;
-        s.inputMHz = get16(r + 4);
-        s.lnbMHz = get16(r + 6);
-        s.ifMHz = get16(r + 8);
-        s.symbolRateKs = get16(r + 10);
-        s.tei = r[12] != 0;
-        s.autoSearch = r[13] == 0;
-        std::copy_n(r + 17, 8, s.programmedAt.begin());
-        std::copy_n(r + 195, kNameBytes, s.name.begin());
-        s.ifInverted = (r[245] & 1) != 0;
+        using namespace record::s2;
+        if (r[kHead] != kClockPunctured && r[kHead] != kClockContinuous) return false;
+        s.clockContinuous = r[kHead] == kClockContinuous;
+        s.standby = standby;
+        s.inputMHz = get16(r + kInput);
+        s.lnbMHz = get16(r + kLnb);
+        s.ifMHz = get16(r + kIf);
+        s.symbolRateKs = get16(r + kSymbolRate);
+        s.tei = r[kTei] != 0;
+        s.autoSearch = r[kAutoSearch] == 0;
+        std::copy_n(r + kDate, kDateBytes, s.programmedAt.begin());
+        std::copy_n(r + kName, kNameBytes, s.name.begin());
+        s.ifInverted = (r[kInverted] & 1) != 0;
     }
-    if (store) *store = mode == 7;
+    if (store) *store = mode == kStoring;
     return true;
 }
 

@@ -44,8 +44,7 @@ void showFrequencies(ChannelPanel& panel, ChannelMemory& record0, const Frequenc
     panel.freqBox->setText(mhzText(f.channel()));
 }
 
-void showName(ChannelPanel& panel, ChannelMemory& record0, const StatusBlock& block, std::size_t offset) {
-    const std::string bytes = block.raw(offset, kNameLength);
+void showName(ChannelPanel& panel, ChannelMemory& record0, const std::string& bytes) {
     panel.nameEdit->setText(latin1ToUtf8(bytes.substr(0, bytes.find('\0'))));
     record0.ChannelName = latin1ToUtf8(bytes);
 }

@@ -4,7 +4,6 @@
 
 #include "channel/ChannelTable.h"
 #include "platform/LocaleFormats.h"
-#include "status/StatusBlock.h"
 #include "ui/Component.h"
 
 #include <string>
@@ -45,8 +44,8 @@ struct Frequencies {
 // Writes the frequencies into record 0 (IfNegative 1 for any non-zero inversion byte) and the panel's fields.
 void showFrequencies(ChannelPanel& panel, ChannelMemory& record0, const Frequencies& f);
 
-// The reported 50-byte name: the edit shows it up to the first zero byte, record 0 keeps all of it.
-void showName(ChannelPanel& panel, ChannelMemory& record0, const StatusBlock& block, std::size_t offset);
+// The reported 50-byte Latin-1 name: the edit shows it up to the first zero byte, record 0 keeps all of it.
+void showName(ChannelPanel& panel, ChannelMemory& record0, const std::string& nameLatin1);
 
 // Short date, one blank, long time; empty for a value that is no date of the years 100 to 9999.
 std::string dateText(double oleDate, const LocaleFormats& locale);

@@ -2,6 +2,8 @@
 #include "status/NumberFormat.h"
 #include "status/PageParts.h"
 #include "status/StatusPages.h"
+#include "status/QpskReading.h"
+#include "status/StatusBlock.h"
 #include "status/StatusTables.h"
 #include "ui/App.h"
 
@@ -11,58 +13,38 @@
 namespace vm {
 namespace {
 
-using status::StatusBlock;
-
-// Offsets inside a QPSK block.
-enum : std::size_t {
-    kPower = 2, kLevel = 22, kFlags = 27, kInputBer = 29, kBerBeforeRs = 31, kUncorrected = 33, kSnr = 36,
-    kAutoFecFailed = 50, kIf = 54, kSymbolRate = 56, kLnb = 58, kAfc = 60, kVersionMajor = 66, kVersionMinor = 67,
-    kInverted = 68, kFecSetting = 69, kName = 70, kTei = 120, kDate = 121,
-};
-// Bits of the status flags.
-constexpr int kCarrierBit = 7, kSearchEndedBit = 4, kSyncBit = 3;
-
-constexpr double kBerUnit = 2097152.0;  // error counts are in units of 1/2^21
 constexpr const char* kVersionLabels[] = {"QPSK Demodulator - 1:     V ", "QPSK Demodulator - 2:     V ",
                                           "QPSK Demodulator - 3:     V ", "QPSK Demodulator - 4:     V "};
 
 // The FEC text; FecSelector of record 0 follows a valid setting and is kept otherwise.
-std::string fecText(const StatusBlock& b, ChannelMemory& record0) {
-    const int setting = b.u8(kFecSetting);
-    if (setting < status::kQpskAutoFecSetting) {
-        record0.FecSelector = setting;
-        return std::string(status::kQpskManualFec[static_cast<std::size_t>(setting)]);
+std::string fecText(const status::QpskReading& r, ChannelMemory& record0) {
+    if (r.fecSetting < status::kQpskAutoFecSetting) {
+        record0.FecSelector = r.fecSetting;
+        return std::string(status::kQpskManualFec[static_cast<std::size_t>(r.fecSetting)]);
     }
-    if (setting > status::kQpskAutoFecSetting) return std::string(status::kQpskFecSettingError);
+    if (r.fecSetting > status::kQpskAutoFecSetting) return std::string(status::kQpskFecSettingError);
     record0.FecSelector = status::kQpskAutoFecSetting;
     // While the automatic search runs, its result bits mean nothing yet.
-    if (!b.bit(kFlags, kSearchEndedBit)) return std::string(status::kQpskSearchMode);
-    if (b.bit(kAutoFecFailed, 7)) return std::string(status::kQpskAutoError);
-    return std::string(status::lookup(status::kQpskAutoFec, b.u8(kFlags) & 7, status::kQpskAutoError));
+    if (!r.fecSearchEnded) return std::string(status::kQpskSearchMode);
+    if (r.autoFecFailed) return std::string(status::kQpskAutoError);
+    return std::string(status::lookup(status::kQpskAutoFec, r.foundRateCode, status::kQpskAutoError));
 }
 
-std::string berLine(const std::string& label, unsigned count, bool synced, const LocaleFormats& locale) {
+std::string berLine(const std::string& label, unsigned count, double ratio, bool synced, const LocaleFormats& locale) {
     if (!synced) return label;
     if (count == 0) return label + "\t0.0  E-7";
-    return label + "\t" + numfmt::scientific(count / kBerUnit, locale);
-}
-
-// The SNR reading falls to 1.1 dB below W = 50920, where the device's curve ends.
-double snrDb(unsigned reading) {
-    const unsigned w = 65535u - reading;
-    if (w < 50920u) return 1.1;
-    return (static_cast<double>(w) - 48100.0) / 1000.0;  // (W - 50000) / 1000 + 1.9
+    return label + "\t" + numfmt::scientific(ratio, locale);
 }
 
 }  // namespace
 
 void ShowQpskStatus(App& app, int n) {
     if (!app.StatusDisplayEnabled || n < 1 || n > 4) return;
-    const StatusBlock b = status::takeBlock(app, n);
+    const status::QpskReading r = status::decodeQpskBlock(status::blockOfReply(app.Socket.RxBuffer, n));
     ChannelPanel& p = app.window.qpsk(n);
     p.memo->clearLines();
 
-    if (b.bit(kPower, 7)) {
+    if (r.standby) {
         status::showPower(p, false);
         status::setMemoText(app, *p.memo, {"", " QPSK Demodulator - " + std::to_string(n), status::kSwitchedOffLine});
         return;
@@ -71,35 +53,30 @@ void ShowQpskStatus(App& app, int n) {
     ChannelMemory& record0 = app.Channels.at(n, 0);
     const LocaleFormats locale = app.platform.locale.formats();
 
-    status::Frequencies f{static_cast<int>(b.u16(kLnb)), static_cast<int>(b.u16(kIf)),
-                          static_cast<int>(b.u16(kSymbolRate)), b.u8(kInverted) != 0};
+    const status::Frequencies f{r.lnbMHz, r.ifMHz, r.symbolRateKsps, r.spectrumInverted};
     p.ifLabel->setText("Satellite IF Frequency:  " + std::to_string(f.intermediate) + " MHz");
-    p.afc->setChecked(b.u8(kAfc) != 0);
+    p.afc->setChecked(r.afc);
     status::showFrequencies(p, record0, f);
 
-    const bool carrier = b.bit(kFlags, kCarrierBit);
-    const bool synced = b.bit(kFlags, kSyncBit);
-    p.fecBox->setText(fecText(b, record0));
-    p.indicator1->setColour(carrier ? status::colours::kGood : status::colours::kBad);
-    p.indicator2->setColour(synced ? status::colours::kGood : status::colours::kBad);
+    p.fecBox->setText(fecText(r, record0));
+    p.indicator1->setColour(r.carrierLocked ? status::colours::kGood : status::colours::kBad);
+    p.indicator2->setColour(r.synced ? status::colours::kGood : status::colours::kBad);
 
     app.window.about("Label" + std::to_string(n))
-        .setText(kVersionLabels[n - 1] + std::to_string(b.u8(kVersionMajor)) + "." +
-                 std::to_string(b.u8(kVersionMinor)));
-    status::showName(p, record0, b, kName);
-    p.tei->setChecked(b.u8(kTei) != 0);
+        .setText(kVersionLabels[n - 1] + std::to_string(r.firmwareMajor) + "." + std::to_string(r.firmwareMinor));
+    status::showName(p, record0, r.nameLatin1);
+    p.tei->setChecked(r.tei);
 
-    const int level = b.s8(kLevel) + 128;
-    p.gauge->setProgress(level);
+    p.gauge->setProgress(r.inputLevel0To255);
     std::vector<std::string> lines;
     lines.reserve(7);
-    lines.push_back(" Input level  \t" + std::to_string(level) + "  (0-255)");
-    lines.push_back(berLine(" Input BER ", b.u16(kInputBer), synced, locale));
-    lines.push_back(berLine(" BER before RS. ", b.u16(kBerBeforeRs), synced, locale));
-    lines.push_back(synced ? " Uncorr. packets\t" + std::to_string(b.u16(kUncorrected)) : " Uncorr. packets");
-    lines.push_back(" SNR \t\t" + numfmt::oneDecimal(snrDb(b.u16(kSnr)), locale) + " dB");
-    lines.push_back(f.inverted ? " Sat. IF Spectrum\tInverse" : " Sat. IF Spectrum\tNormal");
-    lines.push_back(" Date of PGM: " + status::dateText(b.f64le(kDate), locale));
+    lines.push_back(" Input level  \t" + std::to_string(r.inputLevel0To255) + "  (0-255)");
+    lines.push_back(berLine(" Input BER ", r.inputBerCount, r.inputBer, r.synced, locale));
+    lines.push_back(berLine(" BER before RS. ", r.berBeforeRsCount, r.berBeforeRs, r.synced, locale));
+    lines.push_back(r.synced ? " Uncorr. packets\t" + std::to_string(r.uncorrectedPackets) : " Uncorr. packets");
+    lines.push_back(" SNR \t\t" + numfmt::oneDecimal(r.snrDb, locale) + " dB");
+    lines.push_back(r.spectrumInverted ? " Sat. IF Spectrum\tInverse" : " Sat. IF Spectrum\tNormal");
+    lines.push_back(" Date of PGM: " + status::dateText(r.programmedOleDate, locale));
     status::setMemoText(app, *p.memo, std::move(lines));
 }
 

@@ -1,6 +1,6 @@
 #include "status/StatusBlock.h"
 
-#include "ui/App.h"
+#include "status/StatusLayout.h"
 
 #include <algorithm>
 #include <bit>
@@ -20,15 +20,14 @@ std::string StatusBlock::raw(std::size_t k, std::size_t length) const {
     return out;
 }
 
-StatusBlock takeBlock(App& app, int channel) {
-    const Bytes& rx = app.Socket.RxBuffer;
-    Bytes& copy = app.StatusBuffer;
-    if (copy.size() < kPayloadSize) copy.resize(kPayloadSize, 0);
-    const std::size_t available = rx.size() > kPayloadOffset ? std::min(rx.size() - kPayloadOffset, kPayloadSize) : 0;
-    if (available > 0) std::memcpy(copy.data(), rx.data() + kPayloadOffset, available);
-    std::fill(copy.begin() + static_cast<std::ptrdiff_t>(available), copy.begin() + kPayloadSize, 0);
-    const std::size_t index = static_cast<std::size_t>(std::clamp(channel, 1, 4) - 1);
-    return StatusBlock(copy.data() + index * kBlockSize);
+std::span<const std::uint8_t> blockOfReply(const Bytes& reply, int channel) {
+    const std::size_t at = frames::blockOffset(std::clamp(channel, 1, 4));
+    if (at >= reply.size()) return {};
+    return std::span<const std::uint8_t>(reply).subspan(at, std::min(kBlockSize, reply.size() - at));
+}
+
+bool isQpskBlock(std::span<const std::uint8_t> block) {
+    return !block.empty() && block[kFamilyMark] > kQpskMarkAbove;
 }
 
 }  // namespace vm::status

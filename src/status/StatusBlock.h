@@ -1,27 +1,28 @@
 // One demodulator's 250-byte status block, copied out of the status reply, with its field readers.
 #pragma once
 
+#include "link/Frames.h"
+#include "platform/Bytes.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-
-namespace vm {
-struct App;
-}
 
 namespace vm::status {
 
-constexpr std::size_t kBlockSize = 250;
-constexpr std::size_t kPayloadOffset = 32;   // where the blocks begin in the datagram
-constexpr std::size_t kPayloadSize = 1000;   // four blocks
-constexpr std::size_t kNameLength = 50;
+constexpr std::size_t kBlockSize = frames::kBlockBytes;
 
 // Big-endian numbers; a read past the block's end gives zero bytes, never memory outside it.
 class StatusBlock {
 public:
     StatusBlock() = default;
-    explicit StatusBlock(const std::uint8_t* bytes) { std::copy(bytes, bytes + kBlockSize, bytes_.begin()); }
+    // The first 250 bytes of `bytes`; a shorter span leaves the rest zero.
+    explicit StatusBlock(std::span<const std::uint8_t> bytes) {
+        std::copy_n(bytes.begin(), std::min(bytes.size(), kBlockSize), bytes_.begin());
+    }
 
     std::uint8_t u8(std::size_t k) const { return k < kBlockSize ? bytes_[k] : 0; }
     int s8(std::size_t k) const { return static_cast<std::int8_t>(u8(k)); }
@@ -40,8 +41,10 @@ private:
     std::array<std::uint8_t, kBlockSize> bytes_{};
 };
 
-// Copies the payload of the reply in RxBuffer (bytes 32..1031) to StatusBuffer (bytes 0..999) and returns block
-// `channel` (1..4) of the copy. Bytes missing from either buffer read as zero.
-StatusBlock takeBlock(App& app, int channel);
+// The bytes of block `channel` (1..4, held to that range) in a status reply; shorter, or empty, where the reply
+// ends early.
+std::span<const std::uint8_t> blockOfReply(const Bytes& reply, int channel);
+// The family mark (byte 0) of block `channel`: above kQpskMarkAbove a QPSK board. Zero past the reply's end.
+bool isQpskBlock(std::span<const std::uint8_t> block);
 
 }  // namespace vm::status

@@ -14,23 +14,15 @@ inline constexpr std::array<std::string_view, 5> kQpskManualFec{
 // QPSK, the code rate the automatic FEC found (status flag bits 0..2 = 0..4); 5..7 are errors.
 inline constexpr std::array<std::string_view, 5> kQpskAutoFec{
     "     Auto 2/3", "     Auto 3/4", "     Auto 5/6", "     Auto 7/8", "     Auto 1/2"};
-inline constexpr int kQpskAutoFecSetting = 5;
 inline constexpr std::string_view kQpskAutoError = " Auto - Error";
 inline constexpr std::string_view kQpskFecSettingError = "FEC pgm - Error";
 inline constexpr std::string_view kQpskSearchMode = "  Search Mode";
 
 inline constexpr std::string_view kUnknown = "Unknown!";
 
-// DVB-S code rates (code 0..7): the text and the rate a/b the bit rate is computed from.
-struct CodeRate {
-    std::string_view text;
-    int numerator;
-    int denominator;
-};
-inline constexpr std::array<CodeRate, 8> kDvbsCodeRates{{
-    {"1/2", 1, 2}, {"2/3", 2, 3}, {"3/4", 3, 4}, {"4/5", 4, 5},
-    {"5/6", 5, 6}, {"6/7", 6, 7}, {"7/8", 7, 8}, {"8/9", 8, 9},
-}};
+// DVB-S code rates (code 0..7).
+inline constexpr std::array<std::string_view, 8> kDvbsCodeRates{"1/2", "2/3", "3/4", "4/5",
+                                                                "5/6", "6/7", "7/8", "8/9"};
 // The record's FecSelector for a code rate outside the table.
 inline constexpr int kDvbsUnknownRateSelector = 8;
 
@@ -41,23 +33,14 @@ inline constexpr std::array<std::string_view, 18> kS2Modcods{
     "8PSK  3/5",   "8PSK  2/3", "8PSK  3/4", "8PSK  5/6", "8PSK  8/9", "8PSK  9/10"};
 
 // Detected standard (offset 68).
-enum Standard : int { kDvbS = 0, kDvbS2 = 1, kDss = 2, kTurbocode = 3 };
 inline constexpr std::array<std::string_view, 4> kStandardLines{
     " Detected standard:\tDVB-S", " Detected standard:\tDVB-S2", " Detected standard:\tDSS",
     " Detected standard:\tTURBOCODE"};
 inline constexpr std::string_view kUnknownStandard = " Unknown standard!";
 
-// Modulation (offset 46), with the length in symbols of a normal frame with pilots (the bit rate divisor).
-struct Modulation {
-    std::string_view line;
-    int frameSymbols;
-};
-inline constexpr std::array<Modulation, 4> kModulations{{
-    {" Modulation mode:\tQPSK", 33282},
-    {" Modulation mode:\t8PSK", 22194},
-    {" Modulation mode:\t16APSK", 16686},
-    {" Modulation mode:\t32APSK", 13338},
-}};
+// Modulation (offset 46).
+inline constexpr std::array<std::string_view, 4> kModulations{
+    " Modulation mode:\tQPSK", " Modulation mode:\t8PSK", " Modulation mode:\t16APSK", " Modulation mode:\t32APSK"};
 inline constexpr std::string_view kUnknownModulation = " Unknown modulation mode!";
 
 inline constexpr std::array<std::string_view, 3> kRollOffLines{

@@ -5,12 +5,16 @@
 #include "link/SocketModule.h"
 #include "platform/Bytes.h"
 #include "platform/Platform.h"
+#include "status/QpskReading.h"
+#include "status/S2Reading.h"
 #include "ui/MainWindow.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 
 namespace vm {
 
@@ -22,6 +26,9 @@ inline constexpr const char* kNoAnswerGeneral = "Not found device !    Device an
 inline constexpr const char* kNoAnswerReading = "Not found device !   Device answer not received !";
 inline constexpr const char* kSizeError = "Unknown message ! (Size Error)";
 }  // namespace texts
+
+// The decoded blocks of one status reply, channel 1 first.
+using StatusReadings = std::array<std::variant<status::QpskReading, status::S2Reading>, 4>;
 
 struct App {
     static constexpr std::size_t kBufferSize = 6400;
@@ -61,6 +68,9 @@ struct App {
     std::unique_ptr<Timer> Timer4;  // response timer of reading and programming
 
     SocketModule Socket;
+
+    // Told of every status reply the dispatch takes apart, for whoever keeps readings over time.
+    std::function<void(const StatusReadings&)> onStatusReadings;
 
     // Names of the start-up steps as they ran, for tests of the order.
     std::vector<std::string> startupLog;

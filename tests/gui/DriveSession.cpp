@@ -32,6 +32,10 @@ DriveSession::DriveSession(const std::string& folder, const std::vector<std::str
     }
     process_->setProcessEnvironment(e);
     process_->setWorkingDirectory(QString::fromStdString(folder));
+    // Window placements and other per-user files stay in the test's folder.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder + "/user-config"));
+    process_->setProcessEnvironment(env);
     process_->setReadChannel(QProcess::StandardOutput);
     process_->start(QString::fromStdString(builtProgram("velmaren-drive")), a);
     process_->waitForStarted(10000);
@@ -120,12 +124,13 @@ SimProcess::~SimProcess() {
 
 bool SimProcess::running() const { return process_->state() == QProcess::Running; }
 
-SimSession::SimSession(const std::vector<std::string>& simArgs, const std::string& extraSettings)
+SimSession::SimSession(const std::vector<std::string>& simArgs, const std::string& extraSettings,
+                       const std::vector<std::string>& driveArgs)
     : port(freeUdpPort()) {
     if (port == 0) return;
     writeLoopbackSettings(dir.path(), port, extraSettings);
     sim = std::make_unique<SimProcess>(port, simArgs);
-    drive = std::make_unique<DriveSession>(dir.path());
+    drive = std::make_unique<DriveSession>(dir.path(), driveArgs);
 }
 
 }  // namespace vm::test

@@ -60,7 +60,8 @@ private:
 // (started with simArgs), and velmaren-drive running in the folder.
 class SimSession {
 public:
-    explicit SimSession(const std::vector<std::string>& simArgs = {}, const std::string& extraSettings = "");
+    explicit SimSession(const std::vector<std::string>& simArgs = {}, const std::string& extraSettings = "",
+                        const std::vector<std::string>& driveArgs = {});
     bool ready() const { return port != 0 && sim && sim->running(); }
 
     TempFolder dir;

@@ -19,7 +19,7 @@ TEST(SimOptions, EveryOptionReachesTheConfiguration) {
     const ParsedOptions p = parseOptions({"--bind", "127.0.0.5", "--port", "40001", "--slots", "s2,qpsk,s,q",
                                           "--type", "3520", "--serial", "77", "--controller-version", "3.14",
                                           "--reset-silence", "100", "--fault", "late", "--fault-on", "read-data",
-                                          "--fault-count", "3", "--late-ms", "450", "-v"});
+                                          "--fault-count", "3", "--late-ms", "450", "--lose-lock", "2:3:4", "-v"});
     ASSERT_TRUE(p.error.empty()) << p.error;
     const SimConfig& c = p.config;
     EXPECT_EQ(c.bindAddress, "127.0.0.5");
@@ -35,6 +35,11 @@ TEST(SimOptions, EveryOptionReachesTheConfiguration) {
     EXPECT_EQ(*c.fault.only, RequestKind::ReadData);
     EXPECT_EQ(c.fault.count, 3);
     EXPECT_EQ(c.fault.lateMs, 450);
+    EXPECT_EQ(c.lockLoss.channel, 2);
+    EXPECT_FALSE(c.lockLoss.hits(2));
+    EXPECT_TRUE(c.lockLoss.hits(3));
+    EXPECT_TRUE(c.lockLoss.hits(6));
+    EXPECT_FALSE(c.lockLoss.hits(7));
     EXPECT_TRUE(c.verbose);
     EXPECT_TRUE(parseOptions({"--help"}).help);
 }
@@ -46,6 +51,8 @@ TEST(SimOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--slots", "qpsk,s2,s2,s2,s2"}, {"--slots", "qpsk,,s2,s2"}, {"--fault", "slow"},
         {"--fault-on", "everything"}, {"--controller-version", "2"}, {"--type", "-1"},
         {"--port"},                {"--frobnicate"},            {"extra"},
+        {"--lose-lock", "5:1:1"},  {"--lose-lock", "1:0:1"},    {"--lose-lock", "1:2"},
+        {"--lose-lock", "1:2:0"},
     };
     for (const auto& args : bad) {
         const ParsedOptions p = parseOptions(args);
