@@ -21,7 +21,7 @@ TEST_F(ChannelTest, LnbListHasTheFixedItemsAndTheLimitedUserValue) {
         SCOPED_TRACE(c.user);
         record(1, 8).UserLnbFrequency = c.user;
         box.setColour(kWarn);
-        FillLnbList(t.app, 1, 8, box);
+        fillLnbList(t.app, 1, 8, box);
         EXPECT_EQ(box.items(),
                   (std::vector<std::string>{"  9750 MHz", " 10000 MHz", " 10600 MHz", " 10750 MHz", c.fifth}));
         EXPECT_EQ(box.colour(), colours::kField);
@@ -104,7 +104,7 @@ TEST_F(ChannelTest, LoadingARecordWithSelectorsOffTheListsShowsNoChoice) {
     record(1, 5).FecSelector = 6;
     q.lnbBox->setText(" 10600 MHz");
     q.fecBox->setItemIndex(2);
-    LoadChannelMemory(t.app, 1, Family::Qpsk);
+    loadChannelMemory(t.app, 1, Family::Qpsk);
     EXPECT_EQ(q.lnbBox->itemIndex(), -1);
     EXPECT_EQ(q.lnbBox->text(), "");
     EXPECT_EQ(q.fecBox->itemIndex(), -1);

@@ -1,5 +1,5 @@
-#include "channel/ChannelOps.h"
-#include "channel/InputFilters.h"
+#include "ui/ChannelOps.h"
+#include "ui/InputFilters.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
 
@@ -30,7 +30,7 @@ protected:
         t.app.model.userSetText(field->name(), text);
         ASSERT_TRUE(t.app.model.userType(field->name(), '\r'));
     }
-    ChannelMemory& record(int ch, int m) { return t.app.Channels.at(ch, m); }
+    ChannelMemory& record(int ch, int m) { return t.app.channels.at(ch, m); }
 
     test::TempFolder dir;
     test::TestApp t{dir.path()};

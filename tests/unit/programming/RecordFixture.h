@@ -1,7 +1,7 @@
 // A started program with no settings file, for the programming record and Store tests.
 #pragma once
 
-#include "channel/ProgramRecord.h"
+#include "ui/ProgrammingControls.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
 
@@ -30,11 +30,11 @@ protected:
 
     // The record of channel ch as last built.
     Bytes recordOf(int ch) const {
-        const auto at = t.app.ProgramBuffer.begin() + (ch - 1) * 250;
+        const auto at = t.app.programBuffer.begin() + (ch - 1) * 250;
         return Bytes(at, at + 250);
     }
     Bytes build(int ch) {
-        BuildProgramRecords(t.app);
+        buildProgramRecords(t.app);
         return recordOf(ch);
     }
     static Bytes slice(const Bytes& r, std::size_t at, std::size_t n) {

@@ -1,5 +1,5 @@
 // A panel's view of the stored records: the LNB and channel-frequency drop-down lists and loading a record.
-#include "channel/ChannelOps.h"
+#include "ui/ChannelOps.h"
 
 #include "ui/App.h"
 
@@ -20,36 +20,36 @@ void selectOrClear(Component& box, int index) {
 
 }  // namespace
 
-void FillLnbList(App& app, int ch, int record, Component& lnbBox) {
+void fillLnbList(App& app, int ch, int record, Component& lnbBox) {
     lnbBox.setColour(colours::kField);
     lnbBox.clearItems();
     for (const channel::FixedLnb& lnb : channel::kFixedLnbs) lnbBox.addItem(lnb.item);
     // Only the listed item is limited; the record keeps its value and the arithmetic uses it.
-    std::int32_t v = app.Channels.at(ch, record).UserLnbFrequency;
+    std::int32_t v = app.channels.at(ch, record).UserLnbFrequency;
     if (v < 0) v = 0;
     if (v > 40000) v = 10000;
     lnbBox.addItem(channel::frequencyText(v));
 }
 
-void FillFrequencyList(App& app, int ch, Component& freqBox) {
+void fillFrequencyList(App& app, int ch, Component& freqBox) {
     freqBox.setColour(colours::kField);
     freqBox.clearItems();
-    for (int m = 0; m < kMemories; ++m) freqBox.addItem(channel::frequencyText(app.Channels.at(ch, m).InputFrequency));
+    for (int m = 0; m < kMemories; ++m) freqBox.addItem(channel::frequencyText(app.channels.at(ch, m).InputFrequency));
 }
 
-void LoadChannelMemory(App& app, int ch, Family family) {
+void loadChannelMemory(App& app, int ch, Family family) {
     ChannelPanel& panel = app.window.panel(family, ch);
     const int m = panel.freqBox->tag();
-    const ChannelMemory& record = app.Channels.at(ch, m);
+    const ChannelMemory& record = app.channels.at(ch, m);
 
     panel.nameEdit->setColour(colours::kField);
     panel.nameEdit->setText(record.ChannelName);
-    FillLnbList(app, ch, m, *panel.lnbBox);
+    fillLnbList(app, ch, m, *panel.lnbBox);
     selectOrClear(*panel.lnbBox, record.LnbSelector);
     panel.symbolBox->setText(channel::symbolRateText(record.SymbolRate));
     if (panel.fecBox) selectOrClear(*panel.fecBox, record.FecSelector);
     panel.freqBox->setText(channel::frequencyText(record.InputFrequency));
-    UpdateIfFrequency(app, ch);
+    updateIfFrequency(app, ch);
 }
 
 }  // namespace vm

@@ -2,8 +2,8 @@
 // panel's selected record in the field's range and display form.
 #pragma once
 
-#include "ui/Component.h"
-#include "ui/PanelTables.h"
+#include "model/Component.h"
+#include "model/PanelTables.h"
 
 #include <cstddef>
 #include <string>
@@ -40,14 +40,14 @@ std::string firstCharacters(std::string_view text, std::size_t count);
 
 // The common body of LNB1_KeyPress..LNB4_KeyPress and LNB1_S2_KeyPress..LNB4_S2_KeyPress. The record is the one
 // selected by the channel-frequency box's MemoryIndex.
-void LnbKeyPress(App& app, int ch, char key, Component& lnbBox, Component& freqBox);
+void lnbKeyPressed(App& app, int ch, char key, Component& lnbBox, Component& freqBox);
 
 // The 32 key handlers, one per kind, each given its channel and family (Chname2_OnKey_Press is
-// Chname_KeyPress(app, 2, Family::Qpsk, key), Freki3_S2_OnKeyPress is Freki_OnKeyPress(app, 3, Family::S2, key)).
-void Chname_KeyPress(App& app, int ch, Family family, char key);
-void LNB_KeyPress(App& app, int ch, Family family, char key);
-void Freki_OnKeyPress(App& app, int ch, Family family, char key);
-void Symb_KeyPress(App& app, int ch, Family family, char key);
+// nameKeyPressed(app, 2, Family::Qpsk, key), Freki3_S2_OnKeyPress is frequencyKeyPressed(app, 3, Family::S2, key)).
+void nameKeyPressed(App& app, int ch, Family family, char key);
+void lnbFieldKeyPressed(App& app, int ch, Family family, char key);
+void frequencyKeyPressed(App& app, int ch, Family family, char key);
+void symbolRateKeyPressed(App& app, int ch, Family family, char key);
 
 // Binds the four key handlers of each of the eight panels.
 void wireInputFilterHandlers(App& app);

@@ -1,4 +1,4 @@
-#include "ui/ComponentModel.h"
+#include "model/ComponentModel.h"
 
 #include <stdexcept>
 

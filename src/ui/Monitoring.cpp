@@ -1,12 +1,11 @@
-#include "link/Monitoring.h"
+#include "ui/Monitoring.h"
 
-#include "device/Programming.h"
 #include "link/Frames.h"
-#include "link/Requests.h"
-#include "link/Transaction.h"
 #include "status/StatusBlock.h"
 #include "status/StatusPages.h"
 #include "ui/App.h"
+#include "ui/Exchanges.h"
+#include "ui/ProgrammingControls.h"
 #include "ui/ViewSwitch.h"
 #include "ui/Wiring.h"
 
@@ -14,11 +13,6 @@
 
 namespace vm {
 namespace {
-
-constexpr int kFirstTickMs = 200;
-constexpr int kRepetitionMs = 2000;
-constexpr int kReadAnswerMs = 300;
-constexpr std::size_t kScratchClearBytes = 12800;
 
 constexpr int kGaugeReadOnly = 10;
 constexpr int kGaugeBarReadOnly = rgb(140, 140, 255);  // 16747660
@@ -40,12 +34,17 @@ std::vector<ChannelPanel*> visiblePanels(App& app) {
 void setSingleMode(App& app) {
     singleButton(app).setChecked(true);
     repetitionButton(app).setChecked(false);
-    app.Timer2->setEnabled(false);
+    app.repetitionTimer->setEnabled(false);
     readButton(app).setEnabled(true);
 }
 
 bool qpskBoardIn(const App& app, int channel) {
-    return status::isQpskBlock(status::blockOfReply(app.Socket.RxBuffer, channel));
+    return status::isQpskBlock(status::blockOfReply(app.link.reply(), channel));
+}
+
+PageTarget pageTarget(App& app, Family family, int channel) {
+    return {channel, app.window.panel(family, channel), app.channels.at(channel, 0),
+            app.window.about("Label" + std::to_string(channel)), app.platform.locale.formats()};
 }
 
 }  // namespace
@@ -72,11 +71,11 @@ void resetPanelForReading(ChannelPanel& p) {
     p.signalLabel->setLeft(kSignalLabelLeft);
 }
 
-void Single_Continous(App& app) {
+void readingModeChanged(App& app) {
     if (repetitionButton(app).checked()) {
         repetitionButton(app).setChecked(true);
         singleButton(app).setChecked(false);
-        arm(*app.Timer2, kFirstTickMs);
+        arm(*app.repetitionTimer, timing::kFirstReadMs);
         readButton(app).setEnabled(false);
     } else {
         setSingleMode(app);
@@ -85,18 +84,15 @@ void Single_Continous(App& app) {
 
 void stopRepeatedReading(App& app) { setSingleMode(app); }
 
-void T2_Ismetelt_olvasas_kezdodik(App& app) {
-    app.Timer2->setInterval(kRepetitionMs);
+void repeatedRead(App& app) {
+    app.repetitionTimer->setInterval(timing::kRepetitionMs);
     lampOn(app);
-    sendReadRequest(app);
+    requestStatus(app);
 }
 
-void sendReadRequest(App& app) {
-    app.CommState = 100;
-    sendRequest(app, requests::readData(), *app.Timer4, kReadAnswerMs);
-}
+void requestStatus(App& app) { app.link.begin(ExchangeState::ReadRequested); }
 
-void Read_Write_Single_Gomb(App& app) {
+void readOrProgram(App& app) {
     lampOn(app);
     const std::vector<ChannelPanel*> panels = visiblePanels(app);
     bool allReadOnly = true;
@@ -106,13 +102,19 @@ void Read_Write_Single_Gomb(App& app) {
         return;
     }
     for (ChannelPanel* p : panels) resetPanelForReading(*p);
-    app.StatusDisplayEnabled = true;
-    app.ScratchBuffer.assign(kScratchClearBytes, 0);
-    sendReadRequest(app);
+    app.statusDisplayEnabled = true;
+    requestStatus(app);
 }
 
-void statusDispatch(App& app) {
-    if (app.Socket.RxLength != frames::kStatusReplyBytes) {
+void showStatusPage(App& app, int channel, Family family) {
+    if (!app.statusDisplayEnabled || channel < 1 || channel > 4) return;
+    const auto block = status::blockOfReply(app.link.reply(), channel);
+    if (family == Family::Qpsk) showQpskPage(status::decodeQpskBlock(block), pageTarget(app, family, channel));
+    else showS2Page(status::decodeS2Block(block), pageTarget(app, family, channel));
+}
+
+void showStatusReply(App& app) {
+    if (app.link.replyLength() != frames::kStatusReplyBytes) {
         app.setComment(texts::kSizeError);
         return;
     }
@@ -124,16 +126,26 @@ void statusDispatch(App& app) {
             app.model["DVBS1"].setChecked(qpsk);
             app.model["DVBS2"].setChecked(!qpsk);
         }
-        if (qpsk) ShowQpskStatus(app, ch);
-        else ShowS2Status(app, ch);
+        showStatusPage(app, ch, qpsk ? Family::Qpsk : Family::S2);
+    }
+}
+
+void showNoStatus(App& app) {
+    app.setComment(texts::kNoAnswerReading);
+    // The status pages read the whole status reply, so the no-answer redraw must clear all of it.
+    app.link.zeroReply(frames::kStatusReplyBytes);
+    for (int ch = 1; ch <= 4; ++ch) {
+        const Family family = demodKindOf(app, ch) == 1 ? Family::Qpsk : Family::S2;
+        showStatusPage(app, ch, family);
+        app.window.panel(family, ch).memo->clearLines();
     }
 }
 
 void wireMonitoringHandlers(App& app) {
-    app.model.on("RadioButton1", Event::Click, [&app] { Single_Continous(app); });
-    app.model.on("RadioButton2", Event::Click, [&app] { Single_Continous(app); });
-    app.model.on("Button10", Event::Click, [&app] { Read_Write_Single_Gomb(app); });
-    app.Timer2->onTimer = [&app] { T2_Ismetelt_olvasas_kezdodik(app); };
+    app.model.on("RadioButton1", Event::Click, [&app] { readingModeChanged(app); });
+    app.model.on("RadioButton2", Event::Click, [&app] { readingModeChanged(app); });
+    app.model.on("Button10", Event::Click, [&app] { readOrProgram(app); });
+    app.repetitionTimer->onTimer = [&app] { repeatedRead(app); };
 }
 
 }  // namespace vm

@@ -1,6 +1,6 @@
 // The eight channel panels: one layout per family, instantiated for channels 1 to 4 from the panel tables.
-#include "ui/MainWindow.h"
-#include "ui/WindowBuilder.h"
+#include "model/MainWindow.h"
+#include "model/WindowBuilder.h"
 
 #include <string>
 

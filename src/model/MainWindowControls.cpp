@@ -1,6 +1,6 @@
 // The control area, the comment bar and the menu of the main window.
-#include "ui/MainWindow.h"
-#include "ui/WindowBuilder.h"
+#include "model/MainWindow.h"
+#include "model/WindowBuilder.h"
 
 #include <string>
 

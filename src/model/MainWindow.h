@@ -1,8 +1,8 @@
 // The three windows as one component model, with typed access to each channel panel by role.
 #pragma once
 
-#include "ui/ComponentModel.h"
-#include "ui/PanelTables.h"
+#include "model/ComponentModel.h"
+#include "model/PanelTables.h"
 
 #include <string>
 

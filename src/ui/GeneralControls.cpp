@@ -1,14 +1,11 @@
-#include "device/Identification.h"
+#include "ui/GeneralControls.h"
 
 #include "device/Identity.h"
-#include "device/Programming.h"
-#include "link/Monitoring.h"
-#include "link/Requests.h"
-#include "link/Transaction.h"
 #include "platform/Latin1.h"
 #include "settings/ProfileFile.h"
 #include "ui/App.h"
-#include "ui/Wiring.h"
+#include "ui/Exchanges.h"
+#include "ui/Monitoring.h"
 
 #include <array>
 #include <string>
@@ -16,8 +13,6 @@
 namespace vm {
 namespace {
 
-constexpr int kResponseMs = 300;
-constexpr int kResetMs = 5000;
 constexpr int kResetLampRed = 255;
 
 // The Out buttons in order, with the selector value each stands for.
@@ -31,8 +26,8 @@ constexpr const char* kOutStore = "SpeedButton17";
 
 const char* kIpOutputText = "For configuring the IP Outputs use the\rTQ-3520 Gigabit Ethernet Controller software";
 
-// SelectedOutput is kept in the tag of the first Out button.
-Component& selectedOutputHolder(App& app) { return app.model["SpeedButton13"]; }
+// The selected output is shown in the tag of the first Out button.
+constexpr const char* kSelectedOutputTag = "SpeedButton13";
 
 void resetIdentificationLabels(App& app) {
     app.model["Label38"].setText("");
@@ -50,73 +45,80 @@ std::string typeSuffix(int code) {
 }  // namespace
 
 std::string deviceName(App& app, int typeCode) {
-    const std::string raw = readProfileString(app.SettingsFile, "Device Name", "KT-" + std::to_string(typeCode),
+    const std::string raw = readProfileString(app.files.settingsFile, "Device Name", "KT-" + std::to_string(typeCode),
                                               "Unknown Device");
     return latin1ToUtf8(raw);
 }
 
-void Query_gomb(App& app) {
-    app.CommState = 10;
-    stopRepeatedReading(app);
-    resetIdentificationLabels(app);
-    sendRequest(app, requests::query(), *app.Timer1, kResponseMs);
+void setSelectedOutput(App& app, int value) {
+    app.general.selectedOutput = value;
+    app.model[kSelectedOutputTag].setTag(value);
 }
 
-void Output_Selector_gombok_valtoznak(App& app) {
-    Component& holder = selectedOutputHolder(app);
-    const int old = holder.tag();
+void queryDevice(App& app) {
+    stopRepeatedReading(app);
+    resetIdentificationLabels(app);
+    app.link.begin(ExchangeState::Query);
+}
+
+void outputButtonsChanged(App& app) {
+    const int old = app.general.selectedOutput;
     // A later test overrides an earlier one, so the lowest pressed output wins.
     int selected = 0;
     for (auto it = kOutButtons.rbegin(); it != kOutButtons.rend(); ++it)
         if (app.model[it->name].down()) selected = it->value;
-    holder.setTag(selected);
+    setSelectedOutput(app, selected);
     if (selected == old) return;
     stopRepeatedReading(app);
     lampOn(app);
-    app.CommState = 20;
     resetIdentificationLabels(app);
-    sendRequest(app, requests::setOutputStep1(static_cast<std::uint8_t>(selected & 0x0F)), *app.Timer1, kResponseMs);
+    app.link.begin(ExchangeState::SetOutputStep1);
 }
 
-void Store_Output_Selector_gomb(App& app) {
+void storeOutputSelector(App& app) {
     stopRepeatedReading(app);
     lampOn(app);
-    app.CommState = 40;
     resetIdentificationLabels(app);
-    sendRequest(app, requests::storeOutputSelector(), *app.Timer1, kResponseMs);
+    app.link.begin(ExchangeState::StoreOutputSelector);
 }
 
-void TS_off_Gomb(App& app) {
-    app.CommState = 30;
+void switchOffTransportStream(App& app) {
     stopRepeatedReading(app);
     lampOn(app);
-    sendRequest(app, requests::doNotSendTs(app.DeviceTypeCode), *app.Timer1, kResponseMs);
+    app.link.begin(ExchangeState::TransportStreamOff);
 }
 
-void Reset_Gomb(App& app) {
-    app.CommState = 1;
+void resetDevice(App& app) {
     stopRepeatedReading(app);
     lampOn(app);
-    app.Socket.RxLength = 0;
-    app.Socket.TxMessage = requests::reset(app.DeviceTypeCode);
-    sendTxMessage(app);
-    app.Socket.deactivate();  // no reply to a reset is ever received
-    app.Timer1->setInterval(kResetMs);
+    app.link.begin(ExchangeState::Reset);
+    app.link.deactivate();  // no reply to a reset is ever received
     app.model["FormQ"].setEnabled(false);
     app.setComment("Connection brake ... OK !");
     app.model["Panel25"].setColour(kResetLampRed);
-    app.Timer1->setEnabled(true);
 }
 
-void identificationUpdate(App& app) {
-    const Identity id = decodeIdentity(app.Socket.RxBuffer);
+void finishReset(App& app) {
+    clearMemos(app);
+    app.model["FormQ"].setEnabled(true);
+    app.model["Panel25"].setColour(colours::kLampOff);
+    app.setComment("Reset process finished !");
+}
+
+void showNoAnswer(App& app) {
+    clearMemos(app);
+    app.setComment(texts::kNoAnswerGeneral);
+}
+
+void showIdentity(App& app) {
+    const Identity id = decodeIdentity(app.link.reply());
     app.setComment(texts::kComment);
     const int code = id.typeCode;
     app.model["Label38"].setText(deviceName(app, code));
     Component& type = app.model["Label39"];
     type.setText("Type: KT-" + std::to_string(code) + typeSuffix(code));
     type.setTag(code);
-    app.DeviceTypeCode = code;
+    app.general.deviceTypeCode = code;
 
     const bool asiOutputs = !id.hasIpOutputs();
     for (const OutButton& b : kOutButtons) app.model[b.name].setVisible(asiOutputs);
@@ -130,12 +132,11 @@ void identificationUpdate(App& app) {
     app.model["Label43"].setText("KT-Net Controller: " + version);
     app.window.about("Label5").setText("KT-Net Controller:            V " + version);
 
-    // Showing the device's selector is not a click: SelectedOutput stays as the user left it.
-    const std::uint8_t selector = id.outputSelector;
+    // Showing the device's selector is not a click: the selected output stays as the user left it.
     for (const OutButton& b : kOutButtons) app.model[b.name].setAllowAllUp(false);
     bool known = false;
     for (const OutButton& b : kOutButtons)
-        if (selector == b.value) {
+        if (id.outputSelector == b.value) {
             app.model[b.name].setDown(true);
             known = true;
         }
@@ -146,14 +147,13 @@ void identificationUpdate(App& app) {
         }
 }
 
-void wireDeviceHandlers(App& app) {
+void wireGeneralControls(App& app) {
     ComponentModel& m = app.model;
-    m.on("Button9", Event::Click, [&app] { Query_gomb(app); });
-    for (const OutButton& b : kOutButtons) m.on(b.name, Event::Click, [&app] { Output_Selector_gombok_valtoznak(app); });
-    m.on(kOutStore, Event::Click, [&app] { Store_Output_Selector_gomb(app); });
-    m.on("Button5", Event::Click, [&app] { TS_off_Gomb(app); });
-    m.on("Button11", Event::Click, [&app] { Reset_Gomb(app); });
-    wireProgrammingHandlers(app);
+    m.on("Button9", Event::Click, [&app] { queryDevice(app); });
+    for (const OutButton& b : kOutButtons) m.on(b.name, Event::Click, [&app] { outputButtonsChanged(app); });
+    m.on(kOutStore, Event::Click, [&app] { storeOutputSelector(app); });
+    m.on("Button5", Event::Click, [&app] { switchOffTransportStream(app); });
+    m.on("Button11", Event::Click, [&app] { resetDevice(app); });
 }
 
 }  // namespace vm

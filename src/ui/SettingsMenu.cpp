@@ -1,5 +1,5 @@
 // The File menu and the close prompt of the main window: where the settings are loaded and saved.
-#include "settings/Settings.h"
+#include "ui/SettingsControls.h"
 
 #include "ui/App.h"
 #include "ui/Wiring.h"
@@ -12,44 +12,44 @@ constexpr const char* kFilter = "Settings files (*.ini)|*.ini|All files (*.*)|*.
 constexpr int kPromptRight = 540;
 constexpr int kPromptDown = 60;
 
-FileDialogRequest settingsDialog(App& app, const char* title) { return {"ini", kFilter, title, app.dialogFolder}; }
+FileDialogRequest settingsDialog(App& app, const char* title) { return {"ini", kFilter, title, app.files.dialogFolder}; }
 
 }  // namespace
 
-void LoadSettingsfrom1Click(App& app) {
+void loadSettingsFromFile(App& app) {
     const std::optional<std::string> path = app.platform.dialogs.openFile(settingsDialog(app, "Load Settings from ..."));
-    if (path) ReadSettings(app, *path);
+    if (path) readSettings(app, *path);
     else app.setComment("");
 }
 
-void SaveSettingsas1Click(App& app) {
+void saveSettingsAs(App& app) {
     const std::optional<std::string> path = app.platform.dialogs.saveFile(settingsDialog(app, "Save Settings as ..."));
-    if (path) WriteSettings(app, *path);
+    if (path) writeSettings(app, *path);
     else app.setComment("");
 }
 
 // A failed save keeps the program open with everything it holds, so the user can save elsewhere.
-void FormQ_OnClose(App& app) {
+void mainWindowClosing(App& app) {
     const Component& form = app.model["FormQ"];
     if (app.platform.dialogs.askYesNo("Do you want to save the settings ?", form.left() + kPromptRight,
                                       form.top() + kPromptDown) &&
-        !WriteSettings(app, app.SettingsFile))
+        !writeSettings(app, app.files.settingsFile))
         return;
     app.exitProgram();
 }
 
-void SaveSettingsandExit1Click(App& app) {
-    if (WriteSettings(app, app.SettingsFile)) app.exitProgram();
+void saveSettingsAndExit(App& app) {
+    if (writeSettings(app, app.files.settingsFile)) app.exitProgram();
 }
 
-void Exit1Click(App& app) { app.exitProgram(); }
+void exitWithoutSaving(App& app) { app.exitProgram(); }
 
 void wireSettingsHandlers(App& app) {
-    app.model.on("FormQ", Event::Close, [&app] { FormQ_OnClose(app); });
-    app.model.on("LoadSettingsfrom1", Event::Click, [&app] { LoadSettingsfrom1Click(app); });
-    app.model.on("SaveSettingsas1", Event::Click, [&app] { SaveSettingsas1Click(app); });
-    app.model.on("SaveSettingsandExit1", Event::Click, [&app] { SaveSettingsandExit1Click(app); });
-    app.model.on("Exit1", Event::Click, [&app] { Exit1Click(app); });
+    app.model.on("FormQ", Event::Close, [&app] { mainWindowClosing(app); });
+    app.model.on("LoadSettingsfrom1", Event::Click, [&app] { loadSettingsFromFile(app); });
+    app.model.on("SaveSettingsas1", Event::Click, [&app] { saveSettingsAs(app); });
+    app.model.on("SaveSettingsandExit1", Event::Click, [&app] { saveSettingsAndExit(app); });
+    app.model.on("Exit1", Event::Click, [&app] { exitWithoutSaving(app); });
 }
 
 }  // namespace vm

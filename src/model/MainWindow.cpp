@@ -1,6 +1,6 @@
-#include "ui/MainWindow.h"
+#include "model/MainWindow.h"
 
-#include "ui/WindowBuilder.h"
+#include "model/WindowBuilder.h"
 
 namespace vm {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/PanelTables.h"
+#include "model/PanelTables.h"
 
 namespace vm {
 

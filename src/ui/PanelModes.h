@@ -2,8 +2,8 @@
 // switch, and the window-wide reading controls that follow the modes of the panels on screen.
 #pragma once
 
-#include "ui/Component.h"
-#include "ui/PanelTables.h"
+#include "model/Component.h"
+#include "model/PanelTables.h"
 
 namespace vm {
 
@@ -23,19 +23,19 @@ constexpr const char* kLoadCaption = "Load program to Device";
 }  // namespace panelmode
 
 // Read_Programming1..4 and Read_Programming1_S2..4_S2: bound to both mode buttons of the panel and run after the
-// button group has changed. Stops repeated reading, then SetPanelMode and the window-wide controls.
-void Read_Programming(App& app, int ch, Family family);
+// button group has changed. Stops repeated reading, then showPanelMode and the window-wide controls.
+void panelModeChanged(App& app, int ch, Family family);
 // Shows the panel in the mode its buttons select: a stored record for editing when "Programming" is down,
 // otherwise empty fields waiting for the device's report.
-void SetPanelMode(App& app, ChannelPanel& panel);
+void showPanelMode(App& app, ChannelPanel& panel);
 // Button10's caption and whether "Repetition Time 2 sec" may be chosen: reading only while every panel on screen
 // is read-only.
 void updateModeControls(App& app);
 
 // Standby_PowerOn_gombok1..4 and Standby_PowerOn1_S2..4_S2: the lamp follows the buttons; nothing is sent.
-void Standby_PowerOn(App& app, int ch, Family family);
+void powerButtonsChanged(App& app, int ch, Family family);
 // AutoSearch1..4 (S2 panels): the symbol rate is typed only while automatic search is off.
-void AutoSearch(App& app, int ch);
+void autoSearchChanged(App& app, int ch);
 
 // Binds the mode, power and "Auto Searching" buttons and the typed fields of all eight panels.
 void wirePanelModeHandlers(App& app);

@@ -1,7 +1,7 @@
 // The windows as a model of named components: lookup by name, change observers, and user actions that reach handlers.
 #pragma once
 
-#include "ui/Component.h"
+#include "model/Component.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "settings/Settings.h"
+#include "ui/SettingsControls.h"
 
 #include "platform/Latin1.h"
 #include "settings/ProfileFile.h"
@@ -45,7 +45,7 @@ void readRecords(App& app, const ProfileFile& f) {
     for (int d = 1; d <= 4; ++d) {
         const std::string section = keys::demodulatorSection(d);
         for (int m = 0; m < kMemories; ++m) {
-            ChannelMemory& r = app.Channels.at(d, m);
+            ChannelMemory& r = app.channels.at(d, m);
             std::string name = f.readString(section, keys::channelNameKey(d, m), "");
             name.resize(std::min(name.size(), keys::kChannelNameLength));
             r.ChannelName = name.empty() ? std::string(keys::kEmptyChannelName) : latin1ToUtf8(name);
@@ -71,7 +71,7 @@ void showFileComment(App& app, const ProfileFile& f, const std::string& path) {
 
 }  // namespace
 
-void ReadSettings(App& app, const std::string& path) {
+void readSettings(App& app, const std::string& path) {
     const ProfileFile f = ProfileFile::load(path);
 
     app.model["UpDown1"].setPosition(inRangeOr(readInt(f, keys::kUpDownIp4), 0, 255, keys::kUpDownIp4.fallback));
@@ -80,7 +80,7 @@ void ReadSettings(App& app, const std::string& path) {
     const bool ktNet = readInt(f, keys::kUseKtNet) != 0;
     if (useKtNet.checked() != ktNet) {
         useKtNet.setChecked(ktNet);
-        Use_KT_Net_jelolo(app);
+        useKtNetToggled(app);
     }
     app.model["Edit5"].setText(readText(f, keys::kUserDefinedIp));
 
@@ -90,8 +90,8 @@ void ReadSettings(App& app, const std::string& path) {
 
     readFamilies(app, f);
 
-    app.CommandPort = static_cast<std::uint16_t>(readInt(f, keys::kPortCom));
-    app.StreamPort = static_cast<std::uint16_t>(readInt(f, keys::kPortTs));
+    app.link.commandPort = static_cast<std::uint16_t>(readInt(f, keys::kPortCom));
+    app.streamPort = static_cast<std::uint16_t>(readInt(f, keys::kPortTs));
 
     for (int ch = 1; ch <= 4; ++ch) {
         const int memo = f.readInteger(keys::kSettings, keys::memoKey(ch), keys::kMemoFallback);
@@ -124,7 +124,7 @@ std::vector<ProfileWrite> settingsWrites(App& app, const LocalDateTime& now) {
     for (int d = 1; d <= 4; ++d) {
         const std::string section = keys::demodulatorSection(d);
         for (int m = 0; m < kMemories; ++m) {
-            const ChannelMemory& r = app.Channels.at(d, m);
+            const ChannelMemory& r = app.channels.at(d, m);
             w.push_back({section, keys::channelNameKey(d, m), utf8ToLatin1(r.ChannelName)});
             for (const keys::RecordNumber& n : keys::kRecordNumbers)
                 w.push_back({section, keys::recordKey(d, m, n.name), std::to_string(r.*n.field)});
@@ -133,7 +133,7 @@ std::vector<ProfileWrite> settingsWrites(App& app, const LocalDateTime& now) {
     return w;
 }
 
-bool WriteSettings(App& app, const std::string& path) {
+bool writeSettings(App& app, const std::string& path) {
     const std::vector<ProfileWrite> writes = settingsWrites(app, app.platform.clock.now());
     // All keys go into the file in memory first; the file on disk is replaced once.
     std::optional<ProfileFile> file = ProfileFile::loadForUpdate(path);

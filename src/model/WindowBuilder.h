@@ -1,7 +1,7 @@
 // Small helper for declaring components with their parent and geometry.
 #pragma once
 
-#include "ui/ComponentModel.h"
+#include "model/ComponentModel.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "channel/PanelModes.h"
+#include "ui/PanelModes.h"
 
-#include "channel/ChannelOps.h"
-#include "channel/InputFilters.h"
-#include "link/Monitoring.h"
+#include "ui/ChannelOps.h"
+#include "ui/InputFilters.h"
+#include "ui/Monitoring.h"
 #include "ui/App.h"
 
 #include <string>
@@ -27,18 +27,18 @@ void enterProgrammingMode(App& app, ChannelPanel& p) {
         if (lamp) lamp->setColour(colours::kLampOff);
     p.signalLabel->setLeft(panelmode::kProgrammingLabelLeft);
     p.signalLabel->setText(panelmode::kProgrammingCaption);
-    LoadChannelMemory(app, p.channel, p.family);
+    loadChannelMemory(app, p.channel, p.family);
 }
 
 }  // namespace
 
-void SetPanelMode(App& app, ChannelPanel& panel) {
+void showPanelMode(App& app, ChannelPanel& panel) {
     if (panel.programming->down()) {
         enterProgrammingMode(app, panel);
     } else {
         // The same emptied fields a read from the device starts with; the stored records are left alone.
         resetPanelForReading(panel);
-        app.StatusDisplayEnabled = true;
+        app.statusDisplayEnabled = true;
     }
 }
 
@@ -55,19 +55,19 @@ void updateModeControls(App& app) {
     app.model["Button10"].setText(allReadOnly ? panelmode::kReadCaption : panelmode::kLoadCaption);
 }
 
-void Read_Programming(App& app, int ch, Family family) {
+void panelModeChanged(App& app, int ch, Family family) {
     stopRepeatedReading(app);
-    app.StatusDisplayEnabled = false;
-    SetPanelMode(app, app.window.panel(family, ch));
+    app.statusDisplayEnabled = false;
+    showPanelMode(app, app.window.panel(family, ch));
     updateModeControls(app);
 }
 
-void Standby_PowerOn(App& app, int ch, Family family) {
+void powerButtonsChanged(App& app, int ch, Family family) {
     const ChannelPanel& p = app.window.panel(family, ch);
     p.powerLamp->setColour(p.powerOn->down() ? panelmode::kPowerOnLamp : panelmode::kStandbyLamp);
 }
 
-void AutoSearch(App& app, int ch) {
+void autoSearchChanged(App& app, int ch) {
     const ChannelPanel& p = app.window.s2(ch);
     p.symbolBox->setEnabled(!p.autoSearch->checked());
 }
@@ -77,10 +77,10 @@ void wirePanelModeHandlers(App& app) {
         for (int ch = 1; ch <= kChannels; ++ch) {
             const ChannelPanel& p = app.window.panel(family, ch);
             for (const Component* button : {p.readOnly, p.programming})
-                app.model.on(button->name(), Event::Click, [&app, ch, family] { Read_Programming(app, ch, family); });
+                app.model.on(button->name(), Event::Click, [&app, ch, family] { panelModeChanged(app, ch, family); });
             for (const Component* button : {p.standby, p.powerOn})
-                app.model.on(button->name(), Event::Click, [&app, ch, family] { Standby_PowerOn(app, ch, family); });
-            if (p.autoSearch) app.model.on(p.autoSearch->name(), Event::Click, [&app, ch] { AutoSearch(app, ch); });
+                app.model.on(button->name(), Event::Click, [&app, ch, family] { powerButtonsChanged(app, ch, family); });
+            if (p.autoSearch) app.model.on(p.autoSearch->name(), Event::Click, [&app, ch] { autoSearchChanged(app, ch); });
         }
     wireInputFilterHandlers(app);
 }

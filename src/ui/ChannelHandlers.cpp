@@ -1,6 +1,6 @@
 // The drop-down and choice handlers of the LNB, channel-frequency and FEC boxes of the eight channel panels.
-#include "channel/ChannelOps.h"
-#include "channel/PanelModes.h"
+#include "ui/ChannelOps.h"
+#include "ui/PanelModes.h"
 
 #include "ui/App.h"
 #include "ui/Wiring.h"
@@ -18,33 +18,33 @@ std::optional<int> chosenItem(const Component& box) {
 
 }  // namespace
 
-void LNB_lenyilo_lista(App& app, int ch, Family family) {
+void lnbListOpened(App& app, int ch, Family family) {
     ChannelPanel& panel = app.window.panel(family, ch);
-    FillLnbList(app, ch, panel.freqBox->tag(), *panel.lnbBox);
+    fillLnbList(app, ch, panel.freqBox->tag(), *panel.lnbBox);
 }
 
-void LNB_OnClick(App& app, int ch, Family family) {
+void lnbChosen(App& app, int ch, Family family) {
     const std::optional<int> i = chosenItem(*app.window.panel(family, ch).lnbBox);
     if (!i) return;
     selectedRecord(app, ch, family).LnbSelector = *i;
-    UpdateIfFrequency(app, ch);
+    updateIfFrequency(app, ch);
 }
 
-void InFrequ_lenyilo_lista(App& app, int ch, Family family) {
-    FillFrequencyList(app, ch, *app.window.panel(family, ch).freqBox);
+void frequencyListOpened(App& app, int ch, Family family) {
+    fillFrequencyList(app, ch, *app.window.panel(family, ch).freqBox);
 }
 
-void Freki_Click(App& app, int ch, Family family) {
+void frequencyChosen(App& app, int ch, Family family) {
     ChannelPanel& panel = app.window.panel(family, ch);
     const std::optional<int> i = chosenItem(*panel.freqBox);
     if (!i || *i >= kMemories) return;
     panel.freqBox->setTag(*i);
     panel.symbolBox->setColour(colours::kField);
     panel.memo->setLines({channel::kSelectedMemory + std::to_string(*i)});
-    LoadChannelMemory(app, ch, family);
+    loadChannelMemory(app, ch, family);
 }
 
-void FEC_Click(App& app, int ch, Family family) {
+void fecChosen(App& app, int ch, Family family) {
     Component* fec = app.window.panel(family, ch).fecBox;
     if (!fec) return;
     const std::optional<int> i = chosenItem(*fec);
@@ -62,11 +62,11 @@ struct Binding {
 };
 
 constexpr Binding kBindings[] = {
-    {&ChannelPanel::lnbBox, Event::DropDown, LNB_lenyilo_lista},
-    {&ChannelPanel::lnbBox, Event::Select, LNB_OnClick},
-    {&ChannelPanel::freqBox, Event::DropDown, InFrequ_lenyilo_lista},
-    {&ChannelPanel::freqBox, Event::Select, Freki_Click},
-    {&ChannelPanel::fecBox, Event::Select, FEC_Click},
+    {&ChannelPanel::lnbBox, Event::DropDown, lnbListOpened},
+    {&ChannelPanel::lnbBox, Event::Select, lnbChosen},
+    {&ChannelPanel::freqBox, Event::DropDown, frequencyListOpened},
+    {&ChannelPanel::freqBox, Event::Select, frequencyChosen},
+    {&ChannelPanel::fecBox, Event::Select, fecChosen},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "channel/InputFilters.h"
+#include "ui/InputFilters.h"
 
-#include "channel/ChannelOps.h"
+#include "ui/ChannelOps.h"
 #include "channel/NumberFromText.h"
 #include "ui/App.h"
 
@@ -76,19 +76,19 @@ void markEdited(Component& field) { field.setColour(filters::kEditedColour); }
 
 }  // namespace
 
-void LnbKeyPress(App& app, int ch, char key, Component& lnbBox, Component& freqBox) {
+void lnbKeyPressed(App& app, int ch, char key, Component& lnbBox, Component& freqBox) {
     if (key != kEnter) {
         markEdited(lnbBox);
         return;
     }
     const int value = applyNumber(lnbBox, colours::kField, filters::kLnbLimits, channel::frequencyText);
-    ChannelMemory& record = app.Channels.at(ch, freqBox.tag());
+    ChannelMemory& record = app.channels.at(ch, freqBox.tag());
     record.UserLnbFrequency = value;
     record.LnbSelector = channel::kUserLnbSelector;
-    UpdateIfFrequency(app, ch);
+    updateIfFrequency(app, ch);
 }
 
-void Chname_KeyPress(App& app, int ch, Family family, char key) {
+void nameKeyPressed(App& app, int ch, Family family, char key) {
     Component& edit = *app.window.panel(family, ch).nameEdit;
     if (key != kEnter) {
         markEdited(edit);
@@ -99,12 +99,12 @@ void Chname_KeyPress(App& app, int ch, Family family, char key) {
     selectedRecord(app, ch, family).ChannelName = filters::firstCharacters(edit.text(), filters::kNameLength);
 }
 
-void LNB_KeyPress(App& app, int ch, Family family, char key) {
+void lnbFieldKeyPressed(App& app, int ch, Family family, char key) {
     ChannelPanel& p = app.window.panel(family, ch);
-    LnbKeyPress(app, ch, key, *p.lnbBox, *p.freqBox);
+    lnbKeyPressed(app, ch, key, *p.lnbBox, *p.freqBox);
 }
 
-void Freki_OnKeyPress(App& app, int ch, Family family, char key) {
+void frequencyKeyPressed(App& app, int ch, Family family, char key) {
     Component& box = *app.window.panel(family, ch).freqBox;
     if (key != kEnter) {
         markEdited(box);
@@ -114,13 +114,13 @@ void Freki_OnKeyPress(App& app, int ch, Family family, char key) {
     const int colour = qpsk ? filters::kAppliedColour : colours::kField;
     const int value = applyNumber(box, colour, filters::kFrequencyLimits, channel::frequencyText);
     selectedRecord(app, ch, family).InputFrequency = value;
-    UpdateIfFrequency(app, ch);
+    updateIfFrequency(app, ch);
     // The IF check repaints both frequency boxes; a QPSK frequency that passed it shows as just applied, while
     // the warning colour of an IF off limits stays.
     if (qpsk && box.colour() != channel::kIfWarningColour) box.setColour(filters::kAppliedColour);
 }
 
-void Symb_KeyPress(App& app, int ch, Family family, char key) {
+void symbolRateKeyPressed(App& app, int ch, Family family, char key) {
     Component& box = *app.window.panel(family, ch).symbolBox;
     if (key != kEnter) {
         markEdited(box);
@@ -138,10 +138,10 @@ struct KeyBinding {
 };
 
 constexpr KeyBinding kKeyBindings[] = {
-    {&ChannelPanel::nameEdit, Chname_KeyPress},
-    {&ChannelPanel::lnbBox, LNB_KeyPress},
-    {&ChannelPanel::freqBox, Freki_OnKeyPress},
-    {&ChannelPanel::symbolBox, Symb_KeyPress},
+    {&ChannelPanel::nameEdit, nameKeyPressed},
+    {&ChannelPanel::lnbBox, lnbFieldKeyPressed},
+    {&ChannelPanel::freqBox, frequencyKeyPressed},
+    {&ChannelPanel::symbolBox, symbolRateKeyPressed},
 };
 
 }  // namespace

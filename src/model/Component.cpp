@@ -1,6 +1,6 @@
-#include "ui/Component.h"
+#include "model/Component.h"
 
-#include "ui/ComponentModel.h"
+#include "model/ComponentModel.h"
 
 #include <algorithm>
 
