@@ -36,7 +36,7 @@ void fillFrequencyList(App& app, int ch, Component& freqBox);
 void loadChannelMemory(App& app, int ch, Family family);
 
 // Event handlers of the LNB, channel-frequency and FEC boxes; each acts on its own channel's panel of the family
-// (LNB1_lenyilo_lista is lnbListOpened(app, 1, Family::Qpsk), LNB3_S2_OnClick is lnbChosen(app, 3, Family::S2)).
+// (opening the LNB list of QPSK panel 1 is lnbListOpened(app, 1, Family::Qpsk)).
 void lnbListOpened(App& app, int ch, Family family);
 void lnbChosen(App& app, int ch, Family family);
 void frequencyListOpened(App& app, int ch, Family family);

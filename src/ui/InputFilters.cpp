@@ -1,5 +1,7 @@
 #include "ui/InputFilters.h"
 
+#include "platform/Utf8.h"
+
 #include "ui/ChannelOps.h"
 #include "channel/NumberFromText.h"
 #include "ui/App.h"
@@ -24,35 +26,13 @@ int limitNumber(int value, NumberLimits limits) {
     return value;
 }
 
-namespace {
-
-// Length of the valid UTF-8 sequence at text[i], or 0. The same rule the settings file's Latin-1 conversion uses,
-// so that a stored name of 200 characters is written as 200 bytes.
-std::size_t sequenceAt(std::string_view text, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t len;
-    std::uint32_t cp, min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1Fu; min = 0x80; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0Fu; min = 0x800; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07u; min = 0x10000; }
-    else return 0;
-    if (i + len > text.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-}  // namespace
-
 std::string firstCharacters(std::string_view text, std::size_t count) {
     std::size_t end = 0;
     // Cutting by bytes could split a character and leave a broken sequence in the record and the settings file.
     for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) {
-        const std::size_t len = static_cast<unsigned char>(text[end]) < 0x80 ? 1 : sequenceAt(text, end);
+        // The same rule as the settings file's Latin-1 conversion, so that a name of 200 characters is written as
+        // 200 bytes: a byte that is no valid UTF-8 counts as one character.
+        const std::size_t len = decodeUtf8At(text, end).length;
         end += len == 0 ? 1 : len;
     }
     return std::string(text.substr(0, end));

@@ -42,8 +42,8 @@ std::string firstCharacters(std::string_view text, std::size_t count);
 // selected by the channel-frequency box's MemoryIndex.
 void lnbKeyPressed(App& app, int ch, char key, Component& lnbBox, Component& freqBox);
 
-// The 32 key handlers, one per kind, each given its channel and family (Chname2_OnKey_Press is
-// nameKeyPressed(app, 2, Family::Qpsk, key), Freki3_S2_OnKeyPress is frequencyKeyPressed(app, 3, Family::S2, key)).
+// The key handlers of the four typed fields, each given its channel and family (a key in the name field of S2
+// panel 3 is nameKeyPressed(app, 3, Family::S2, key)).
 void nameKeyPressed(App& app, int ch, Family family, char key);
 void lnbFieldKeyPressed(App& app, int ch, Family family, char key);
 void frequencyKeyPressed(App& app, int ch, Family family, char key);

@@ -32,7 +32,7 @@ void showPanelMode(App& app, ChannelPanel& panel);
 // is read-only.
 void updateModeControls(App& app);
 
-// Standby_PowerOn_gombok1..4 and Standby_PowerOn1_S2..4_S2: the lamp follows the buttons; nothing is sent.
+// The "Standby" / "Power On" buttons of a panel: the lamp follows the buttons; nothing is sent.
 void powerButtonsChanged(App& app, int ch, Family family);
 // AutoSearch1..4 (S2 panels): the symbol rate is typed only while automatic search is off.
 void autoSearchChanged(App& app, int ch);
