@@ -70,7 +70,7 @@ void App::createMainWindow() {
     programBuffer.assign(kProgramBufferSize, 0);
     buffersReleased = false;
     link.setState(ExchangeState::Idle);
-    storeRequests = {};
+    selections = {};
     setSelectedOutput(*this, 0);
     files.settingsFile = joinPath(joinPath(files.programFolder, "Settings"), "TQ3460a.ini");
     readSettings(*this, files.settingsFile);

@@ -31,6 +31,12 @@ struct GeneralState {
     int deviceTypeCode = 0;  // from the last identification (shown as Label39's tag)
 };
 
+// What a channel panel has selected, beyond what its components show.
+struct PanelSelection {
+    int memoryIndex = 0;          // the stored parameter set it works on (shown as its channel-frequency box's tag)
+    bool storeRequested = false;  // Store was clicked: the next programming asks the device to keep the channel
+};
+
 // The program's files and folders.
 struct ProgramFiles {
     std::string programFolder;
@@ -65,13 +71,16 @@ struct App {
     std::array<int, 4> demodKind{1, 1, 1, 1};  // per channel: 1 QPSK, 2 S2 on screen
     bool statusDisplayEnabled = false;
     Bytes programBuffer;                       // the four programming records
-    std::array<std::array<bool, 4>, 2> storeRequests{};  // per family (QPSK, S2) and channel: Store was clicked
+    std::array<std::array<PanelSelection, 4>, 2> selections{};  // per family (QPSK, S2) and channel
     bool buffersReleased = false;
     std::uint16_t streamPort = 59922;          // "portTs" of the settings, kept for writing back
 
     // Names of the start-up steps as they ran, for tests of the order.
     std::vector<std::string> startupLog;
 
+    PanelSelection& selection(Family family, int channel) {
+        return selections.at(family == Family::Qpsk ? 0 : 1).at(static_cast<std::size_t>(channel - 1));
+    }
     Component& commentLine() { return window.commentLine(); }
     void setComment(const std::string& text) { window.commentLine().setText(text); }
 

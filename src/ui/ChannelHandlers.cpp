@@ -20,7 +20,7 @@ std::optional<int> chosenItem(const Component& box) {
 
 void lnbListOpened(App& app, int ch, Family family) {
     ChannelPanel& panel = app.window.panel(family, ch);
-    fillLnbList(app, ch, panel.freqBox->tag(), *panel.lnbBox);
+    fillLnbList(app, ch, memoryIndex(app, ch, family), *panel.lnbBox);
 }
 
 void lnbChosen(App& app, int ch, Family family) {
@@ -38,7 +38,7 @@ void frequencyChosen(App& app, int ch, Family family) {
     ChannelPanel& panel = app.window.panel(family, ch);
     const std::optional<int> i = chosenItem(*panel.freqBox);
     if (!i || *i >= kMemories) return;
-    panel.freqBox->setTag(*i);
+    setMemoryIndex(app, ch, family, *i);
     panel.symbolBox->setColour(colours::kField);
     panel.memo->setLines({channel::kSelectedMemory + std::to_string(*i)});
     loadChannelMemory(app, ch, family);

@@ -39,7 +39,7 @@ void fillFrequencyList(App& app, int ch, Component& freqBox) {
 
 void loadChannelMemory(App& app, int ch, Family family) {
     ChannelPanel& panel = app.window.panel(family, ch);
-    const int m = panel.freqBox->tag();
+    const int m = memoryIndex(app, ch, family);
     const ChannelMemory& record = app.channels.at(ch, m);
 
     panel.nameEdit->setColour(colours::kField);

@@ -17,8 +17,11 @@ struct App;
 class Component;
 
 
-// MemoryIndex of a panel: the tag of its channel-frequency box. Each family's panel keeps its own.
+// The family whose panel the channel shows (by its demodulator kind).
+Family familyOnScreen(App& app, int ch);
+// MemoryIndex of a panel, also shown as the tag of its channel-frequency box. Each family's panel keeps its own.
 int memoryIndex(App& app, int ch, Family family);
+void setMemoryIndex(App& app, int ch, Family family, int index);
 // The MemoryIndex of the panel on screen for the channel (by DemodKind).
 int memoryIndexOnScreen(App& app, int ch);
 // The record a panel has selected, and the one of the panel on screen.

@@ -5,9 +5,16 @@
 
 namespace vm {
 
-int memoryIndex(App& app, int ch, Family family) { return app.window.panel(family, ch).freqBox->tag(); }
+int memoryIndex(App& app, int ch, Family family) { return app.selection(family, ch).memoryIndex; }
 
-int memoryIndexOnScreen(App& app, int ch) { return panelOnScreen(app, ch).freqBox->tag(); }
+void setMemoryIndex(App& app, int ch, Family family, int index) {
+    app.selection(family, ch).memoryIndex = index;
+    app.window.panel(family, ch).freqBox->setTag(index);
+}
+
+Family familyOnScreen(App& app, int ch) { return demodKindOf(app, ch) == 1 ? Family::Qpsk : Family::S2; }
+
+int memoryIndexOnScreen(App& app, int ch) { return memoryIndex(app, ch, familyOnScreen(app, ch)); }
 
 ChannelMemory& selectedRecord(App& app, int ch, Family family) {
     return app.channels.at(ch, memoryIndex(app, ch, family));
@@ -17,7 +24,7 @@ ChannelMemory& selectedRecordOnScreen(App& app, int ch) { return app.channels.at
 
 void updateIfFrequency(App& app, int ch) {
     ChannelPanel& panel = panelOnScreen(app, ch);
-    ChannelMemory& record = app.channels.at(ch, panel.freqBox->tag());
+    ChannelMemory& record = app.channels.at(ch, memoryIndexOnScreen(app, ch));
     const channel::IfResult r = channel::computeIf(record);
     record.IfNegative = r.negative ? 1 : 0;
     record.IfFrequency = r.frequency;

@@ -56,13 +56,14 @@ void markEdited(Component& field) { field.setColour(filters::kEditedColour); }
 
 }  // namespace
 
-void lnbKeyPressed(App& app, int ch, char key, Component& lnbBox, Component& freqBox) {
+void lnbKeyPressed(App& app, int ch, Family family, char key) {
+    Component& lnbBox = *app.window.panel(family, ch).lnbBox;
     if (key != kEnter) {
         markEdited(lnbBox);
         return;
     }
     const int value = applyNumber(lnbBox, colours::kField, filters::kLnbLimits, channel::frequencyText);
-    ChannelMemory& record = app.channels.at(ch, freqBox.tag());
+    ChannelMemory& record = selectedRecord(app, ch, family);
     record.UserLnbFrequency = value;
     record.LnbSelector = channel::kUserLnbSelector;
     updateIfFrequency(app, ch);
@@ -79,10 +80,6 @@ void nameKeyPressed(App& app, int ch, Family family, char key) {
     selectedRecord(app, ch, family).ChannelName = filters::firstCharacters(edit.text(), filters::kNameLength);
 }
 
-void lnbFieldKeyPressed(App& app, int ch, Family family, char key) {
-    ChannelPanel& p = app.window.panel(family, ch);
-    lnbKeyPressed(app, ch, key, *p.lnbBox, *p.freqBox);
-}
 
 void frequencyKeyPressed(App& app, int ch, Family family, char key) {
     Component& box = *app.window.panel(family, ch).freqBox;
@@ -119,7 +116,7 @@ struct KeyBinding {
 
 constexpr KeyBinding kKeyBindings[] = {
     {&ChannelPanel::nameEdit, nameKeyPressed},
-    {&ChannelPanel::lnbBox, lnbFieldKeyPressed},
+    {&ChannelPanel::lnbBox, lnbKeyPressed},
     {&ChannelPanel::freqBox, frequencyKeyPressed},
     {&ChannelPanel::symbolBox, symbolRateKeyPressed},
 };

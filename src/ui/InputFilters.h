@@ -38,14 +38,10 @@ int limitNumber(int value, NumberLimits limits);
 std::string firstCharacters(std::string_view text, std::size_t count);
 }  // namespace filters
 
-// The common body of LNB1_KeyPress..LNB4_KeyPress and LNB1_S2_KeyPress..LNB4_S2_KeyPress. The record is the one
-// selected by the channel-frequency box's MemoryIndex.
-void lnbKeyPressed(App& app, int ch, char key, Component& lnbBox, Component& freqBox);
-
 // The key handlers of the four typed fields, each given its channel and family (a key in the name field of S2
-// panel 3 is nameKeyPressed(app, 3, Family::S2, key)).
+// panel 3 is nameKeyPressed(app, 3, Family::S2, key)). Enter applies the field to the panel's selected record.
 void nameKeyPressed(App& app, int ch, Family family, char key);
-void lnbFieldKeyPressed(App& app, int ch, Family family, char key);
+void lnbKeyPressed(App& app, int ch, Family family, char key);
 void frequencyKeyPressed(App& app, int ch, Family family, char key);
 void symbolRateKeyPressed(App& app, int ch, Family family, char key);
 

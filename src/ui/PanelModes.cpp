@@ -16,7 +16,7 @@ Component& repetitionButton(App& app) { return app.model["RadioButton1"]; }
 void enterProgrammingMode(App& app, ChannelPanel& p) {
     repetitionButton(app).setEnabled(false);
     p.nameEdit->setText("");
-    p.memo->setLines({panelmode::kLastSelectedMemory + std::to_string(p.freqBox->tag())});
+    p.memo->setLines({panelmode::kLastSelectedMemory + std::to_string(memoryIndex(app, p.channel, p.family))});
     p.gauge->setProgress(panelmode::kProgrammingGauge);
     p.gauge->setBarColour(panelmode::kProgrammingGaugeBar);
     p.lnbBox->setStyle(BoxStyle::EditableList);

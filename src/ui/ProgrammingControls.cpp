@@ -3,6 +3,7 @@
 #include "channel/ProgramRecord.h"
 #include "link/Frames.h"
 #include "ui/App.h"
+#include "ui/ChannelOps.h"
 #include "ui/Exchanges.h"
 
 #include <algorithm>
@@ -20,9 +21,7 @@ std::uint8_t* recordOf(App& app, int ch) {
 
 }  // namespace
 
-bool& storeRequested(App& app, int ch, Family family) {
-    return app.storeRequests.at(family == Family::Qpsk ? 0 : 1).at(static_cast<std::size_t>(ch - 1));
-}
+bool& storeRequested(App& app, int ch, Family family) { return app.selection(family, ch).storeRequested; }
 
 void buildProgramRecords(App& app) {
     const double now = toOleDate(app.platform.clock.now());
@@ -44,7 +43,7 @@ void buildProgramRecords(App& app) {
         store = false;
         record::encodeRecordHead(r, head);
 
-        const ChannelMemory& set = app.channels.at(ch, p.freqBox->tag());
+        const ChannelMemory& set = app.channels.at(ch, memoryIndex(app, ch, family));
         if (head.qpsk) record::encodeQpskFields(r, set, {p.tei->checked(), p.afc->checked()}, now);
         else record::encodeS2Fields(r, set, {p.tei->checked(), p.autoSearch->checked()}, now);
     }

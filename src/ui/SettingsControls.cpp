@@ -6,6 +6,7 @@
 #include "settings/SettingsKeys.h"
 #include "ui/Address.h"
 #include "ui/App.h"
+#include "ui/ChannelOps.h"
 #include "ui/ViewSwitch.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ void readSettings(App& app, const std::string& path) {
 
     for (int ch = 1; ch <= 4; ++ch) {
         const int memo = f.readInteger(keys::kSettings, keys::memoKey(ch), keys::kMemoFallback);
-        panelOnScreen(app, ch).freqBox->setTag(inRangeOr(memo, 0, 9, keys::kMemoFallback));
+        setMemoryIndex(app, ch, familyOnScreen(app, ch), inRangeOr(memo, 0, 9, keys::kMemoFallback));
     }
 
     readRecords(app, f);
@@ -118,7 +119,7 @@ std::vector<ProfileWrite> settingsWrites(App& app, const LocalDateTime& now) {
     for (int ch = 1; ch <= 4; ++ch)
         w.push_back({settings, keys::demodTypeKey(ch), std::to_string(demodKindOf(app, ch))});
     for (int ch = 1; ch <= 4; ++ch)
-        w.push_back({settings, keys::memoKey(ch), std::to_string(panelOnScreen(app, ch).freqBox->tag())});
+        w.push_back({settings, keys::memoKey(ch), std::to_string(memoryIndexOnScreen(app, ch))});
     w.push_back({project, std::string(keys::kName.key), std::string(keys::kProjectName)});
     w.push_back({project, std::string(keys::kDate.key), date});
     for (int d = 1; d <= 4; ++d) {

@@ -18,7 +18,7 @@ protected:
     ChannelPanel& showRecord(int ch, Family family, int m) {
         showFamily(t.app, ch, static_cast<int>(family));
         ChannelPanel& p = t.app.window.panel(family, ch);
-        p.freqBox->setTag(m);
+        setMemoryIndex(t.app, ch, family, m);
         return p;
     }
 

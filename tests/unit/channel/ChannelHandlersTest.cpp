@@ -1,3 +1,4 @@
+#include "ui/ChannelOps.h"
 #include "ChannelFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST_F(ChannelTest, LnbListHasTheFixedItemsAndTheLimitedUserValue) {
 
 TEST_F(ChannelTest, DropDownsListTheSelectedRecordOfTheirOwnPanel) {
     ChannelPanel& s2 = showRecord(3, Family::S2, 4);
-    t.app.window.qpsk(3).freqBox->setTag(0);
+    setMemoryIndex(t.app, 3, Family::Qpsk, 0);
     record(3, 4).UserLnbFrequency = 11300;
     for (int m = 0; m < 10; ++m) record(3, m).InputFrequency = 11000 + 100 * m;
     s2.freqBox->setColour(kWarn);
@@ -47,7 +48,7 @@ TEST_F(ChannelTest, DropDownsListTheSelectedRecordOfTheirOwnPanel) {
 
 TEST_F(ChannelTest, ChoosingARecordWritesTheMemoLineAndLoadsIt) {
     ChannelPanel& q = showRecord(2, Family::Qpsk, 1);
-    t.app.window.s2(2).freqBox->setTag(3);
+    setMemoryIndex(t.app, 2, Family::S2, 3);
     ChannelMemory& r = record(2, 7);
     r = {"News Feed", 3, 10800, 11750, 0, 30000, 3, 0};
     q.symbolBox->setColour(kEdited);

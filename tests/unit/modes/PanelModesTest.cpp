@@ -40,7 +40,7 @@ TEST_F(PanelModes, ProgrammingShowsTheSelectedRecordOnEveryPanel) {
     for (ChannelPanel* pp : allPanels()) {
         ChannelPanel& p = show(pp->family, pp->channel);
         SCOPED_TRACE(p.panel->name());
-        p.freqBox->setTag(4);
+        setMemoryIndex(t.app, p.channel, p.family, 4);
         t.app.channels.at(p.channel, 4) = {"Sat " + std::to_string(p.channel), 1, 0, 11200, 0, 22000, 4, 0};
         t.app.statusDisplayEnabled = true;
 
@@ -82,7 +82,7 @@ TEST_F(PanelModes, ReadOnlyEmptiesTheFieldsAndKeepsTheRecords) {
     for (ChannelPanel* pp : allPanels()) {
         ChannelPanel& p = show(pp->family, pp->channel);
         SCOPED_TRACE(p.panel->name());
-        p.freqBox->setTag(2);
+        setMemoryIndex(t.app, p.channel, p.family, 2);
         ASSERT_TRUE(click(p.programming));
         const ChannelMemory before = t.app.channels.at(p.channel, 2);
         p.nameEdit->setColour(61680);

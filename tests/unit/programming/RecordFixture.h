@@ -1,6 +1,7 @@
 // A started program with no settings file, for the programming record and Store tests.
 #pragma once
 
+#include "ui/ChannelOps.h"
 #include "ui/ProgrammingControls.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
@@ -23,7 +24,7 @@ protected:
     ChannelPanel& show(int ch, Family family, int m = 0) {
         showFamily(t.app, ch, static_cast<int>(family));
         ChannelPanel& p = t.app.window.panel(family, ch);
-        p.freqBox->setTag(m);
+        setMemoryIndex(t.app, ch, family, m);
         return p;
     }
     void programmingMode(ChannelPanel& p) { ASSERT_TRUE(t.app.model.userClick(p.programming->name())); }

@@ -1,3 +1,4 @@
+#include "ui/ChannelOps.h"
 #include "settings/ProfileFile.h"
 #include "ui/SettingsControls.h"
 #include "support/TestApp.h"
@@ -46,7 +47,7 @@ TEST(readSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
     p.t["Magyar1"].setChecked(true);
     p.t["English1"].setChecked(false);
     p.app().model.userClick("DVBS2");
-    p.app().window.s2(2).freqBox->setTag(5);
+    setMemoryIndex(p.app(), 2, Family::S2, 5);
     p.app().link.commandPort = 1;
     p.record(3, 4) = {"x", 0, 1, 2, 3, 4, 5, 6};
 

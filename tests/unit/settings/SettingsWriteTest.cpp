@@ -1,3 +1,4 @@
+#include "ui/ChannelOps.h"
 #include "settings/ProfileFile.h"
 #include "ui/SettingsControls.h"
 #include "support/TestApp.h"
@@ -45,10 +46,10 @@ void changeEverything(App& app) {
     app.model["English1"].setChecked(false);
     showFamily(app, 2, 2);
     showFamily(app, 4, 2);
-    app.window.qpsk(1).freqBox->setTag(3);
-    app.window.s2(2).freqBox->setTag(9);
-    app.window.qpsk(3).freqBox->setTag(0);
-    app.window.s2(4).freqBox->setTag(7);
+    setMemoryIndex(app, 1, Family::Qpsk, 3);
+    setMemoryIndex(app, 2, Family::S2, 9);
+    setMemoryIndex(app, 3, Family::Qpsk, 0);
+    setMemoryIndex(app, 4, Family::S2, 7);
     for (int ch = 1; ch <= 4; ++ch)
         for (int m = 0; m < 10; ++m)
             app.channels.at(ch, m) = {"Ch" + std::to_string(ch * 10 + m) + " \xC3\xA9t\xC3\xA9", m % 5, 9000 + ch,

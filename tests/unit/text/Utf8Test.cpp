@@ -39,7 +39,9 @@ TEST(Utf8, DecodesValidSequencesAndRejectsEveryMalformedOne) {
     for (const DecodeCase& c : cases) {
         const Utf8Char d = decodeUtf8At(c.bytes, 0);
         EXPECT_EQ(d.length, c.length) << c.what;
-        if (c.length) EXPECT_EQ(d.codePoint, c.codePoint) << c.what;
+        if (c.length) {
+            EXPECT_EQ(d.codePoint, c.codePoint) << c.what;
+        }
     }
 }
 
