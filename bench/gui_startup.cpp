@@ -20,7 +20,7 @@ void BM_WindowStartUp(benchmark::State& state) {
         vm::gui::Program program({&dialogs, true});
         program.start();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(program.app().CommState);
+        benchmark::DoNotOptimize(program.app().link.state());
     }
     QDir::setCurrent(old);
 }

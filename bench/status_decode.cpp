@@ -1,6 +1,6 @@
 // Decoding one 1032-byte status reply into the four channel panels, as the read cycle does every two seconds in
 // repeated mode. The goal is far below a millisecond per reply so that a read never stalls the window.
-#include "link/Monitoring.h"
+#include "ui/Monitoring.h"
 #include "platform/fake/FakeNetwork.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/fake/VirtualClock.h"
@@ -32,8 +32,7 @@ struct BenchProgram {
         std::filesystem::remove_all(folder, ec);
     }
     void load(const vm::Bytes& reply) {
-        std::copy(reply.begin(), reply.end(), app.Socket.RxBuffer.begin());
-        app.Socket.RxLength = reply.size();
+        app.link.storeReply(reply);
     }
 
     std::filesystem::path folder;
@@ -53,8 +52,8 @@ void BM_StatusDispatch(benchmark::State& state) {
     BenchProgram p;
     p.load(mixedReply());
     for (auto _ : state) {
-        p.app.CommState = 101;
-        vm::statusDispatch(p.app);
+        p.app.link.setState(vm::ExchangeState::StatusArrived);
+        vm::showStatusReply(p.app);
         benchmark::DoNotOptimize(p.app.window.s2(4).memo->lines().size());
     }
     state.SetItemsProcessed(state.iterations());
@@ -64,7 +63,7 @@ BENCHMARK(BM_StatusDispatch)->Unit(benchmark::kMicrosecond);
 void BM_QpskPage(benchmark::State& state) {
     BenchProgram p;
     p.load(mixedReply());
-    for (auto _ : state) vm::ShowQpskStatus(p.app, 1);
+    for (auto _ : state) vm::showStatusPage(p.app, 1, vm::Family::Qpsk);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QpskPage)->Unit(benchmark::kMicrosecond);
@@ -72,7 +71,7 @@ BENCHMARK(BM_QpskPage)->Unit(benchmark::kMicrosecond);
 void BM_S2Page(benchmark::State& state) {
     BenchProgram p;
     p.load(mixedReply());
-    for (auto _ : state) vm::ShowS2Status(p.app, 3);
+    for (auto _ : state) vm::showStatusPage(p.app, 3, vm::Family::S2);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_S2Page)->Unit(benchmark::kMicrosecond);

@@ -48,3 +48,8 @@ if(TARGET gui_tests)
     add_dependencies(gui_tests velmaren-sim)
   endif()
 endif()
+
+# The folders' includes follow the layers (see cmake/CheckIncludes.cmake).
+add_test(NAME IncludeLayers
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+set_tests_properties(IncludeLayers PROPERTIES LABELS unit TIMEOUT 60)

@@ -1,7 +1,4 @@
-// The satellite IF frequency of a stored record and its range check on the panel on screen.
-#include "channel/ChannelOps.h"
-
-#include "ui/App.h"
+#include "channel/Frequencies.h"
 
 #include <limits>
 
@@ -38,32 +35,5 @@ IfResult computeIf(const ChannelMemory& record) {
 bool ifInRange(std::int32_t mhz) { return mhz >= kIfLowest && mhz <= kIfHighest; }
 
 }  // namespace channel
-
-int memoryIndex(App& app, int ch, Family family) { return app.window.panel(family, ch).freqBox->tag(); }
-
-int memoryIndexOnScreen(App& app, int ch) { return panelOnScreen(app, ch).freqBox->tag(); }
-
-ChannelMemory& selectedRecord(App& app, int ch, Family family) {
-    return app.Channels.at(ch, memoryIndex(app, ch, family));
-}
-
-ChannelMemory& selectedRecordOnScreen(App& app, int ch) { return app.Channels.at(ch, memoryIndexOnScreen(app, ch)); }
-
-void UpdateIfFrequency(App& app, int ch) {
-    ChannelPanel& panel = panelOnScreen(app, ch);
-    ChannelMemory& record = app.Channels.at(ch, panel.freqBox->tag());
-    const channel::IfResult r = channel::computeIf(record);
-    record.IfNegative = r.negative ? 1 : 0;
-    record.IfFrequency = r.frequency;
-
-    const bool inRange = channel::ifInRange(r.frequency);
-    const int colour = inRange ? colours::kField : channel::kIfWarningColour;
-    panel.lnbBox->setColour(colour);
-    panel.freqBox->setColour(colour);
-    app.setComment(inRange ? texts::kComment : channel::kIfWarning);
-
-    // Only the QPSK panels have an IF label; on S2 the IF is checked but not shown.
-    if (panel.ifLabel) panel.ifLabel->setText(channel::ifLabelText(r.frequency));
-}
 
 }  // namespace vm

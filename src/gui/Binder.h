@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gui/View.h"
-#include "ui/ComponentModel.h"
+#include "model/ComponentModel.h"
 
 #include <QLineEdit>
 #include <QObject>

@@ -1,7 +1,7 @@
 // Toolkit colour values (blue in the high byte, red in the low byte) to Qt colours.
 #pragma once
 
-#include "ui/Component.h"
+#include "model/Component.h"
 
 #include <QColor>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gui/ModelWidgets.h"
-#include "ui/ComponentModel.h"
+#include "model/ComponentModel.h"
 
 #include <QObject>
 #include <QPointer>

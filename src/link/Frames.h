@@ -10,8 +10,6 @@
 namespace vm::frames {
 
 inline constexpr std::string_view kMagic = "KT-Net";
-// Replies of the IP output controllers begin with this instead of the magic.
-inline constexpr std::string_view kIpControllerMagic = "DDToIP";
 
 // Devices from this type code on have IP outputs instead of four ASI outputs, and take the "DDToIP" forms of
 // Reset and Do Not Send TS.

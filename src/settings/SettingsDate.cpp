@@ -1,5 +1,7 @@
 #include "settings/SettingsDate.h"
 
+#include "platform/Utf8.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,23 +22,16 @@ std::string fold(const std::string& s) {
             out += s[i++];
             continue;
         }
-        const std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
-        std::uint32_t cp = len == 4 ? b0 & 0x07u : len == 3 ? b0 & 0x0Fu : b0 & 0x1Fu;
-        bool ok = len > 1 && i + len <= s.size();
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + k]);
-            ok = (b & 0xC0) == 0x80;
-            cp = (cp << 6) | (b & 0x3Fu);
-        }
-        if (!ok) {
+        const Utf8Char c = decodeUtf8At(s, i);
+        if (c.length == 0) {
             out += '?';
             ++i;
             continue;
         }
-        if (isBlank(cp)) out += ' ';
-        else if (cp <= 0xFF) out.append(s, i, len);
+        if (isBlank(c.codePoint)) out += ' ';
+        else if (c.codePoint <= 0xFF) out.append(s, i, c.length);
         else out += '?';
-        i += len;
+        i += c.length;
     }
     return out;
 }

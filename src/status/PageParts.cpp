@@ -1,11 +1,9 @@
 #include "status/PageParts.h"
 
-#include "channel/ChannelOps.h"
+#include "channel/Frequencies.h"
+#include "model/MainWindow.h"
 #include "platform/Latin1.h"
-#include "ui/App.h"
 
-#include <algorithm>
-#include <cstring>
 
 namespace vm::status {
 namespace {
@@ -55,14 +53,6 @@ std::string dateText(double oleDate, const LocaleFormats& locale) {
     return formatDatePattern(locale.shortDate, *t) + " " + formatDatePattern(locale.longTime, *t);
 }
 
-void setMemoText(App& app, Component& memo, std::vector<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    Bytes& scratch = app.ScratchBuffer;
-    if (scratch.size() < text.size()) scratch.resize(text.size());
-    std::fill(scratch.begin(), scratch.end(), 0);
-    std::memcpy(scratch.data(), text.data(), text.size());
-    memo.setLines(std::move(lines));
-}
+void setMemoText(Component& memo, std::vector<std::string> lines) { memo.setLines(std::move(lines)); }
 
 }  // namespace vm::status

@@ -4,13 +4,12 @@
 
 #include "channel/ChannelTable.h"
 #include "platform/LocaleFormats.h"
-#include "ui/Component.h"
+#include "model/Component.h"
 
 #include <string>
 #include <vector>
 
 namespace vm {
-struct App;
 struct ChannelPanel;
 }
 
@@ -50,7 +49,7 @@ void showName(ChannelPanel& panel, ChannelMemory& record0, const std::string& na
 // Short date, one blank, long time; empty for a value that is no date of the years 100 to 9999.
 std::string dateText(double oleDate, const LocaleFormats& locale);
 
-// Sets the memo to exactly these lines, the text passing through ScratchBuffer as the page's scratch store.
-void setMemoText(App& app, Component& memo, std::vector<std::string> lines);
+// Sets the memo to exactly these lines.
+void setMemoText(Component& memo, std::vector<std::string> lines);
 
 }  // namespace vm::status

@@ -3,9 +3,7 @@
 #include "status/PageParts.h"
 #include "status/StatusPages.h"
 #include "status/QpskReading.h"
-#include "status/StatusBlock.h"
 #include "status/StatusTables.h"
-#include "ui/App.h"
 
 #include <string>
 #include <vector>
@@ -38,20 +36,19 @@ std::string berLine(const std::string& label, unsigned count, double ratio, bool
 
 }  // namespace
 
-void ShowQpskStatus(App& app, int n) {
-    if (!app.StatusDisplayEnabled || n < 1 || n > 4) return;
-    const status::QpskReading r = status::decodeQpskBlock(status::blockOfReply(app.Socket.RxBuffer, n));
-    ChannelPanel& p = app.window.qpsk(n);
+void showQpskPage(const status::QpskReading& r, const PageTarget& target) {
+    const int n = target.channel;
+    ChannelPanel& p = target.panel;
     p.memo->clearLines();
 
     if (r.standby) {
         status::showPower(p, false);
-        status::setMemoText(app, *p.memo, {"", " QPSK Demodulator - " + std::to_string(n), status::kSwitchedOffLine});
+        status::setMemoText(*p.memo, {"", " QPSK Demodulator - " + std::to_string(n), status::kSwitchedOffLine});
         return;
     }
     status::showPower(p, true);
-    ChannelMemory& record0 = app.Channels.at(n, 0);
-    const LocaleFormats locale = app.platform.locale.formats();
+    ChannelMemory& record0 = target.record0;
+    const LocaleFormats& locale = target.locale;
 
     const status::Frequencies f{r.lnbMHz, r.ifMHz, r.symbolRateKsps, r.spectrumInverted};
     p.ifLabel->setText("Satellite IF Frequency:  " + std::to_string(f.intermediate) + " MHz");
@@ -62,7 +59,7 @@ void ShowQpskStatus(App& app, int n) {
     p.indicator1->setColour(r.carrierLocked ? status::colours::kGood : status::colours::kBad);
     p.indicator2->setColour(r.synced ? status::colours::kGood : status::colours::kBad);
 
-    app.window.about("Label" + std::to_string(n))
+    target.versionLabel
         .setText(kVersionLabels[n - 1] + std::to_string(r.firmwareMajor) + "." + std::to_string(r.firmwareMinor));
     status::showName(p, record0, r.nameLatin1);
     p.tei->setChecked(r.tei);
@@ -77,7 +74,7 @@ void ShowQpskStatus(App& app, int n) {
     lines.push_back(" SNR \t\t" + numfmt::oneDecimal(r.snrDb, locale) + " dB");
     lines.push_back(r.spectrumInverted ? " Sat. IF Spectrum\tInverse" : " Sat. IF Spectrum\tNormal");
     lines.push_back(" Date of PGM: " + status::dateText(r.programmedOleDate, locale));
-    status::setMemoText(app, *p.memo, std::move(lines));
+    status::setMemoText(*p.memo, std::move(lines));
 }
 
 }  // namespace vm

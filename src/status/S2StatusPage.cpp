@@ -3,9 +3,7 @@
 #include "status/PageParts.h"
 #include "status/StatusPages.h"
 #include "status/S2Reading.h"
-#include "status/StatusBlock.h"
 #include "status/StatusTables.h"
-#include "ui/App.h"
 
 #include <optional>
 #include <string>
@@ -78,20 +76,19 @@ std::string versionText(const S2Reading& r) {
 
 }  // namespace
 
-void ShowS2Status(App& app, int n) {
-    if (!app.StatusDisplayEnabled || n < 1 || n > 4) return;
-    const S2Reading r = status::decodeS2Block(status::blockOfReply(app.Socket.RxBuffer, n));
-    ChannelPanel& p = app.window.s2(n);
+void showS2Page(const status::S2Reading& r, const PageTarget& target) {
+    const int n = target.channel;
+    ChannelPanel& p = target.panel;
     p.memo->clearLines();
 
     if (r.standby) {
         status::showPower(p, false);
-        status::setMemoText(app, *p.memo, {"", "S2 QUAD Demodulator - " + std::to_string(n), status::kSwitchedOffLine});
+        status::setMemoText(*p.memo, {"", "S2 QUAD Demodulator - " + std::to_string(n), status::kSwitchedOffLine});
         return;
     }
     status::showPower(p, true);
-    ChannelMemory& record0 = app.Channels.at(n, 0);
-    const LocaleFormats locale = app.platform.locale.formats();
+    ChannelMemory& record0 = target.record0;
+    const LocaleFormats& locale = target.locale;
 
     (r.continuousClock ? p.clockContinuous : p.clockPunct)->setChecked(true);
     (r.continuousClock ? p.clockPunct : p.clockContinuous)->setChecked(false);
@@ -134,13 +131,13 @@ void ShowS2Status(App& app, int n) {
     status::showName(p, record0, r.nameLatin1);
     lines.push_back(bitRateLine(r, locale));
     lines.push_back(" Dem Hw Version:\tV" + std::to_string(r.hardwareMajor) + "." + std::to_string(r.hardwareMinor));
-    app.window.about("Label" + std::to_string(n)).setText(kVersionLabels[n - 1] + versionText(r));
+    target.versionLabel.setText(kVersionLabels[n - 1] + versionText(r));
     lines.push_back(" Controller Version:\tV" + versionText(r));
     lines.emplace_back(
         status::lookup(status::kErrorStatusLines, code(r.errorStatus), status::kErrorStatusOther));
     lines.emplace_back(" Date and time of last PGM: ");
     lines.push_back("\t" + status::dateText(r.programmedOleDate, locale));
-    status::setMemoText(app, *p.memo, std::move(lines));
+    status::setMemoText(*p.memo, std::move(lines));
 }
 
 }  // namespace vm

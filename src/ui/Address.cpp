@@ -17,7 +17,7 @@ Component& addressEdit(App& app) { return app.model["Edit5"]; }
 Component& lastByteControl(App& app) { return app.model["UpDown1"]; }
 
 void useAddress(App& app, const std::string& address) {
-    app.DeviceAddress = address;
+    app.link.deviceAddress = address;
     app.model["Label37"].setText("IP Address:  " + address);
 }
 
@@ -27,7 +27,7 @@ void useKtNetAddress(App& app) { useAddress(app, kKtNetNetwork + std::to_string(
 void useTypedPrefix(App& app) {
     Component& edit = addressEdit(app);
     edit.setColour(colours::kField);
-    const std::string address = ParseAddressText(edit.text()).prefix + std::to_string(lastByteControl(app).position());
+    const std::string address = parseAddressText(edit.text()).prefix + std::to_string(lastByteControl(app).position());
     edit.setText(address);
     useAddress(app, address);
 }
@@ -36,7 +36,7 @@ void useTypedPrefix(App& app) {
 void useTypedAddress(App& app) {
     Component& edit = addressEdit(app);
     edit.setColour(colours::kField);
-    const ParsedAddress parsed = ParseAddressText(edit.text());
+    const ParsedAddress parsed = parseAddressText(edit.text());
     const std::string address = parsed.prefix + std::to_string(parsed.lastByte);
     edit.setText(address);
     lastByteControl(app).setPosition(parsed.lastByte);
@@ -45,7 +45,7 @@ void useTypedAddress(App& app) {
 
 }  // namespace
 
-ParsedAddress ParseAddressText(const std::string& text) {
+ParsedAddress parseAddressText(const std::string& text) {
     // The appended dots guarantee four byte texts even for "10.0.0" or an empty field.
     const std::string padded = text + std::string(18, '.');
     std::string parts[4];
@@ -73,7 +73,7 @@ ParsedAddress ParseAddressText(const std::string& text) {
     return r;
 }
 
-void IP_windowKeyPress(App& app, char key) {
+void addressKeyPressed(App& app, char key) {
     if (key != '\r') {
         addressEdit(app).setColour(kEditing);
         return;
@@ -81,12 +81,12 @@ void IP_windowKeyPress(App& app, char key) {
     useTypedAddress(app);
 }
 
-void UpDown_IP_Address_Lepteto(App& app) {
+void lastByteStepped(App& app) {
     if (modeBox(app).checked()) useKtNetAddress(app);
     else useTypedPrefix(app);
 }
 
-void Use_KT_Net_jelolo(App& app) {
+void useKtNetToggled(App& app) {
     Component& box = modeBox(app);
     if (box.checked()) {
         box.setText("Use KT-Net (10.123.13.x)");
@@ -112,9 +112,9 @@ void applyAddressAfterSettings(App& app) {
 }
 
 void wireAddressHandlers(App& app) {
-    app.model.on("CheckBox1", Event::Click, [&app] { Use_KT_Net_jelolo(app); });
-    app.model.on("Edit5", Event::KeyPress, [&app](char key) { IP_windowKeyPress(app, key); });
-    app.model.on("UpDown1", Event::Click, [&app] { UpDown_IP_Address_Lepteto(app); });
+    app.model.on("CheckBox1", Event::Click, [&app] { useKtNetToggled(app); });
+    app.model.on("Edit5", Event::KeyPress, [&app](char key) { addressKeyPressed(app, key); });
+    app.model.on("UpDown1", Event::Click, [&app] { lastByteStepped(app); });
 }
 
 }  // namespace vm

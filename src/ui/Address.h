@@ -13,10 +13,10 @@ struct ParsedAddress {
 };
 
 // Never fails: every text becomes a dotted address ("a1b2.c3" gives 12.3.0. and 0).
-ParsedAddress ParseAddressText(const std::string& text);
-void IP_windowKeyPress(App& app, char key);
-void UpDown_IP_Address_Lepteto(App& app);
-void Use_KT_Net_jelolo(App& app);
+ParsedAddress parseAddressText(const std::string& text);
+void addressKeyPressed(App& app, char key);
+void lastByteStepped(App& app);
+void useKtNetToggled(App& app);
 // The address step that ends reading the settings.
 void applyAddressAfterSettings(App& app);
 

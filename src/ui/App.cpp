@@ -1,31 +1,44 @@
 #include "ui/App.h"
 
-#include "settings/Settings.h"
+#include "ui/GeneralControls.h"
+#include "ui/SettingsControls.h"
 #include "ui/Wiring.h"
 
 namespace vm {
 
-App::App(Platform& p)
+// The four timers in the order they have always been created (timers due at the same moment fire in this order).
+struct App::Timers {
+    std::unique_ptr<Timer> general, repetition, lamp, reading;
+};
+
+App::Timers App::createTimers(TimerFactory& factory) {
+    Timers t;
+    t.general = factory.createTimer();
+    t.repetition = factory.createTimer();
+    t.lamp = factory.createTimer();
+    t.reading = factory.createTimer();
+    return t;
+}
+
+App::App(Platform& p) : App(p, createTimers(p.timers)) {}
+
+App::App(Platform& p, Timers&& timers)
     : platform(p),
       model(window.model()),
-      Timer1(p.timers.createTimer()),
-      Timer2(p.timers.createTimer()),
-      Timer3(p.timers.createTimer()),
-      Timer4(p.timers.createTimer()),
-      Socket(*this) {
-    Timer1->setInterval(300);
-    Timer2->setInterval(2000);
-    Timer3->setInterval(400);
-    Timer4->setInterval(1000);
+      repetitionTimer(std::move(timers.repetition)),
+      lampTimer(std::move(timers.lamp)),
+      link(p.network, std::move(timers.general), std::move(timers.reading)) {
+    repetitionTimer->setInterval(timing::kRepetitionMs);
+    lampTimer->setInterval(timing::kLampMs);
+    link.onSendFailed = [this] { setComment(texts::kCommError); };
     wireHandlers();
 }
 
 App::~App() {
-    for (Timer* t : {Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get()}) {
+    for (Timer* t : {repetitionTimer.get(), lampTimer.get()}) {
         t->setEnabled(false);
         t->onTimer = nullptr;
     }
-    Socket.deactivate();
 }
 
 void App::wireHandlers() {
@@ -33,50 +46,44 @@ void App::wireHandlers() {
     wireAddressHandlers(*this);
     wireSettingsHandlers(*this);
     wireChannelHandlers(*this);
-    wireLinkHandlers(*this);
+    wireExchanges(*this);
     wireMonitoringHandlers(*this);
-    wireDeviceHandlers(*this);
+    wireGeneralControls(*this);
+    wireProgrammingHandlers(*this);
     wireMenuCommands(*this);
 }
 
 void App::start() {
-    FormQ_OnCreate();
-    startupLog.push_back("FormQ_OnCreate");
-    Socket.Form_Oncreate();
-    startupLog.push_back("Form_Oncreate");
+    createMainWindow();
+    startupLog.push_back("main window");
+    model["FormR"].setVisible(false);
+    link.create();
+    startupLog.push_back("device link");
     model["AboutBox"].setVisible(false);
     startupLog.push_back("AboutBox");
 }
 
-void App::FormQ_OnCreate() {
+void App::createMainWindow() {
     Component& form = model["FormQ"];
     form.setGeometry({0, 0, MainWindow::kClientWidth, MainWindow::kClientHeight});
-    ProgramFolder = platform.currentDirectory;
-    ProgramBuffer.assign(kBufferSize, 0);
-    StatusBuffer.assign(kBufferSize, 0);
-    ScratchBuffer.assign(kBufferSize, 0);
+    files.programFolder = platform.currentDirectory;
+    programBuffer.assign(kProgramBufferSize, 0);
     buffersReleased = false;
-    CommState = 0;
-    for (int ch = 1; ch <= 4; ++ch) {
-        window.qpsk(ch).store->setTag(0);
-        window.s2(ch).store->setTag(0);
-    }
-    model["SpeedButton13"].setTag(0);
-    SettingsFile = joinPath(joinPath(ProgramFolder, "Settings"), "TQ3460a.ini");
-    ReadSettings(*this, SettingsFile);
-    StatusDisplayEnabled = true;
-    dialogFolder = joinPath(ProgramFolder, "Settings");
+    link.setState(ExchangeState::Idle);
+    selections = {};
+    setSelectedOutput(*this, 0);
+    files.settingsFile = joinPath(joinPath(files.programFolder, "Settings"), "TQ3460a.ini");
+    readSettings(*this, files.settingsFile);
+    statusDisplayEnabled = true;
+    files.dialogFolder = joinPath(files.programFolder, "Settings");
 }
 
 void App::exitProgram() {
-    for (Timer* t : {Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get()}) t->setEnabled(false);
-    Socket.deactivate();
-    ProgramBuffer.clear();
-    ProgramBuffer.shrink_to_fit();
-    StatusBuffer.clear();
-    StatusBuffer.shrink_to_fit();
-    ScratchBuffer.clear();
-    ScratchBuffer.shrink_to_fit();
+    for (Timer* t : {&link.generalTimer(), repetitionTimer.get(), lampTimer.get(), &link.readingTimer()})
+        t->setEnabled(false);
+    link.deactivate();
+    programBuffer.clear();
+    programBuffer.shrink_to_fit();
     buffersReleased = true;
     if (platform.quit) platform.quit();
 }

@@ -1,13 +1,14 @@
-// The running program: the window model, the program-wide values, the timers and the socket module.
+// The running program: the window model, the device link, the timers of the controllers and each area's state.
+// The controllers are the functions of src/ui that take an App; this is where they find one another.
 #pragma once
 
 #include "channel/ChannelTable.h"
-#include "link/SocketModule.h"
+#include "link/DeviceLink.h"
+#include "model/MainWindow.h"
 #include "platform/Bytes.h"
 #include "platform/Platform.h"
 #include "status/QpskReading.h"
 #include "status/S2Reading.h"
-#include "ui/MainWindow.h"
 
 #include <array>
 #include <cstdint>
@@ -15,10 +16,11 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace vm {
 
-// Texts written into the comment line by more than one subsystem.
+// Texts written into the comment line by more than one controller.
 namespace texts {
 inline constexpr const char* kComment = "Comment:";
 inline constexpr const char* kCommError = "Communication Error !  Check IP Address and Cable !";
@@ -30,44 +32,55 @@ inline constexpr const char* kSizeError = "Unknown message ! (Size Error)";
 // The decoded blocks of one status reply, channel 1 first.
 using StatusReadings = std::array<std::variant<status::QpskReading, status::S2Reading>, 4>;
 
+// The identification and general controls: what the user selected and what the device said it is.
+struct GeneralState {
+    int selectedOutput = 0;  // 0, or the Out button's selector value 1, 2, 4 or 8 (shown as SpeedButton13's tag)
+    int deviceTypeCode = 0;  // from the last identification (shown as Label39's tag)
+};
+
+// What a channel panel has selected, beyond what its components show.
+struct PanelSelection {
+    int memoryIndex = 0;          // the stored parameter set it works on (shown as its channel-frequency box's tag)
+    bool storeRequested = false;  // Store was clicked: the next programming asks the device to keep the channel
+};
+
+// The program's files and folders.
+struct ProgramFiles {
+    std::string programFolder;
+    std::string settingsFile;
+    std::string dialogFolder;  // initial folder of OpenDialog1 and SaveDialog1
+};
+
 struct App {
-    static constexpr std::size_t kBufferSize = 6400;
+    static constexpr std::size_t kProgramBufferSize = 6400;
 
     explicit App(Platform& platform);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Start-up: main window creation, socket window creation, About dialog.
+    // Start-up: the main window's creation, the link's creation, the About dialog.
     void start();
-    // Releases the three buffers and ends the program (the exit paths).
+    // Releases the programming buffer and ends the program (the exit paths).
     void exitProgram();
 
     Platform& platform;
     MainWindow window;
     ComponentModel& model;  // window.model()
 
-    // Program-wide values (set up by FormQ_OnCreate and the settings).
-    std::string ProgramFolder;
-    std::string SettingsFile;
-    int CommState = 0;
-    Bytes ProgramBuffer, StatusBuffer, ScratchBuffer;
-    std::array<int, 4> DemodKind{1, 1, 1, 1};
-    ChannelTable Channels;
-    std::uint16_t CommandPort = 56922;
-    std::uint16_t StreamPort = 59922;
-    std::string DeviceAddress = "10.123.13.101";
-    bool StatusDisplayEnabled = false;
-    int DeviceTypeCode = 0;  // kept with Label39
+    std::unique_ptr<Timer> repetitionTimer;  // two-second repeated reading
+    std::unique_ptr<Timer> lampTimer;        // the activity lamp
+    DeviceLink link;
+
+    ProgramFiles files;
+    GeneralState general;
+    ChannelTable channels;
+    std::array<int, 4> demodKind{1, 1, 1, 1};  // per channel: 1 QPSK, 2 S2 on screen
+    bool statusDisplayEnabled = false;
+    Bytes programBuffer;                       // the four programming records
+    std::array<std::array<PanelSelection, 4>, 2> selections{};  // per family (QPSK, S2) and channel
     bool buffersReleased = false;
-    std::string dialogFolder;  // initial folder of OpenDialog1 and SaveDialog1
-
-    std::unique_ptr<Timer> Timer1;  // response timer of the general controls
-    std::unique_ptr<Timer> Timer2;  // two-second repetition
-    std::unique_ptr<Timer> Timer3;  // activity lamp
-    std::unique_ptr<Timer> Timer4;  // response timer of reading and programming
-
-    SocketModule Socket;
+    std::uint16_t streamPort = 59922;          // "portTs" of the settings, kept for writing back
 
     // Told of every status reply the dispatch takes apart, for whoever keeps readings over time.
     std::function<void(const StatusReadings&)> onStatusReadings;
@@ -75,16 +88,22 @@ struct App {
     // Names of the start-up steps as they ran, for tests of the order.
     std::vector<std::string> startupLog;
 
+    PanelSelection& selection(Family family, int channel) {
+        return selections.at(family == Family::Qpsk ? 0 : 1).at(static_cast<std::size_t>(channel - 1));
+    }
     Component& commentLine() { return window.commentLine(); }
     void setComment(const std::string& text) { window.commentLine().setText(text); }
 
 private:
-    void FormQ_OnCreate();
+    struct Timers;
+    static Timers createTimers(TimerFactory& factory);
+    App(Platform& platform, Timers&& timers);
+    void createMainWindow();
     void wireHandlers();
 };
 
-// Channel helpers shared by the subsystems.
-inline int& demodKindOf(App& app, int channel) { return app.DemodKind.at(static_cast<std::size_t>(channel - 1)); }
+// Channel helpers shared by the controllers.
+inline int& demodKindOf(App& app, int channel) { return app.demodKind.at(static_cast<std::size_t>(channel - 1)); }
 inline ChannelPanel& panelOnScreen(App& app, int channel) {
     return app.window.panelOfKind(demodKindOf(app, channel), channel);
 }

@@ -52,14 +52,14 @@ void checkLanguage(App& app, bool magyar) {
 
 }  // namespace
 
-void English1Click(App& app) { checkLanguage(app, false); }
-void Magyar1Click(App& app) { checkLanguage(app, true); }
+void chooseEnglish(App& app) { checkLanguage(app, false); }
+void chooseHungarian(App& app) { checkLanguage(app, true); }
 
-void TQ34602Click(App& app) {
+void openHelpDocument(App& app) {
     const bool qpsk = app.model["DVBS1"].checked();
     const bool magyar = app.model["Magyar1"].checked();
     const std::string document = std::string(qpsk ? "QPSKHelp_" : "S2Help_") + (magyar ? "m" : "a") + ".pdf";
-    const std::string helpFolder = joinPath(app.ProgramFolder, "Help");
+    const std::string helpFolder = joinPath(app.files.programFolder, "Help");
     const int result =
         app.platform.shell.open("open", joinPath(helpFolder, document), "", helpFolder, ShowMode::Normal);
     if (result > kShellSuccessAbove) app.setComment("");
@@ -75,33 +75,33 @@ void startCompanionProgram(App& app, const std::string& item) {
     }
 }
 
-void DravelonixLtd1Click(App& app) { app.platform.shell.open("open", kMakerWebPage, "", "", ShowMode::Maximised); }
+void openMakerWebPage(App& app) { app.platform.shell.open("open", kMakerWebPage, "", "", ShowMode::Maximised); }
 
-void TQ34601Click(App& app) {
+void showAboutBox(App& app) {
     app.model["AboutBox"].setVisible(true);
     app.model["FormQ"].setEnabled(false);
 }
 
-void OKButtonClick(App& app) {
+void closeAboutBox(App& app) {
     app.model["FormQ"].setEnabled(true);
     app.model["AboutBox"].setVisible(false);
 }
 
-void About_OnClose(App& app) { OKButtonClick(app); }
+void aboutBoxClosed(App& app) { closeAboutBox(app); }
 
 void wireMenuCommands(App& app) {
     ComponentModel& m = app.model;
-    m.on("English1", Event::Click, [&app] { English1Click(app); });
-    m.on("Magyar1", Event::Click, [&app] { Magyar1Click(app); });
-    m.on("TQ34602", Event::Click, [&app] { TQ34602Click(app); });
+    m.on("English1", Event::Click, [&app] { chooseEnglish(app); });
+    m.on("Magyar1", Event::Click, [&app] { chooseHungarian(app); });
+    m.on("TQ34602", Event::Click, [&app] { openHelpDocument(app); });
     for (const Companion& c : kCompanions) {
         const std::string item = c.item;
         m.on(item, Event::Click, [&app, item] { startCompanionProgram(app, item); });
     }
-    m.on("DravelonixLtd1", Event::Click, [&app] { DravelonixLtd1Click(app); });
-    m.on("TQ34601", Event::Click, [&app] { TQ34601Click(app); });
-    m.on("AboutBox.OKButton", Event::Click, [&app] { OKButtonClick(app); });
-    m.on("AboutBox", Event::Close, [&app] { About_OnClose(app); });
+    m.on("DravelonixLtd1", Event::Click, [&app] { openMakerWebPage(app); });
+    m.on("TQ34601", Event::Click, [&app] { showAboutBox(app); });
+    m.on("AboutBox.OKButton", Event::Click, [&app] { closeAboutBox(app); });
+    m.on("AboutBox", Event::Close, [&app] { aboutBoxClosed(app); });
 }
 
 }  // namespace vm

@@ -8,15 +8,15 @@ namespace vm {
 
 struct App;
 
-void English1Click(App& app);
-void Magyar1Click(App& app);
-void TQ34602Click(App& app);  // the help document of the shown family
+void chooseEnglish(App& app);
+void chooseHungarian(App& app);
+void openHelpDocument(App& app);  // the help document of the shown family
 // Starts the companion program of the menu entry `item` (e.g. "Wireshark1").
 void startCompanionProgram(App& app, const std::string& item);
-void DravelonixLtd1Click(App& app);
-void TQ34601Click(App& app);  // shows the About dialog
-void OKButtonClick(App& app);
-void About_OnClose(App& app);
+void openMakerWebPage(App& app);
+void showAboutBox(App& app);  // shows the About dialog
+void closeAboutBox(App& app);
+void aboutBoxClosed(App& app);
 
 extern const char* const kMakerWebPage;
 

@@ -26,12 +26,12 @@ void switchView(App& app, int demodKind) {
 
 }  // namespace
 
-void DVBS1Click(App& app) { switchView(app, 1); }
-void DVBS2Click(App& app) { switchView(app, 2); }
+void showQpskView(App& app) { switchView(app, 1); }
+void showS2View(App& app) { switchView(app, 2); }
 
 void wireViewHandlers(App& app) {
-    app.model.on("DVBS1", Event::Click, [&app] { DVBS1Click(app); });
-    app.model.on("DVBS2", Event::Click, [&app] { DVBS2Click(app); });
+    app.model.on("DVBS1", Event::Click, [&app] { showQpskView(app); });
+    app.model.on("DVBS2", Event::Click, [&app] { showS2View(app); });
 }
 
 }  // namespace vm

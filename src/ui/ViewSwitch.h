@@ -5,8 +5,8 @@ namespace vm {
 
 struct App;
 
-void DVBS1Click(App& app);
-void DVBS2Click(App& app);
+void showQpskView(App& app);
+void showS2View(App& app);
 // Sets the channel's DemodKind (1 QPSK, else S2) and shows and enables only that family's panel.
 void showFamily(App& app, int channel, int demodKind);
 

@@ -13,11 +13,11 @@ TEST_F(Loopback, AQueryIsAnsweredWithTheDevicesIdentification) {
     sim::SimConfig config;
     config.identity = {3461, 1234, 2, 7};
     auto& sim = startDevice(config);
-    request(10, requests::query(), *app->Timer1);
-    ASSERT_TRUE(waitForEnd(*app->Timer1));
-    EXPECT_EQ(app->Socket.RxLength, 25u);
-    EXPECT_EQ(be16(app->Socket.RxBuffer, 16), 3461);
-    EXPECT_EQ(be16(app->Socket.RxBuffer, 18), 1234);
+    request(ExchangeState::Query);
+    ASSERT_TRUE(waitForEnd(app->link.generalTimer()));
+    EXPECT_EQ(app->link.replyLength(), 25u);
+    EXPECT_EQ(be16(app->link.reply(), 16), 3461);
+    EXPECT_EQ(be16(app->link.reply(), 18), 1234);
     EXPECT_NE(comment(), texts::kNoAnswerGeneral);
     EXPECT_EQ(sim.counters.of(sim::RequestKind::Query), 1);
 }
@@ -26,11 +26,11 @@ TEST_F(Loopback, AReadDataBringsTheFourStatusBlocks) {
     sim::SimConfig config;
     config.families = {sim::SlotFamily::S2, sim::SlotFamily::Qpsk, sim::SlotFamily::S2, sim::SlotFamily::Qpsk};
     startDevice(config);
-    request(100, requests::readData(), *app->Timer4);
-    ASSERT_TRUE(waitForEnd(*app->Timer4));
-    EXPECT_EQ(app->CommState, 101);
-    ASSERT_EQ(app->Socket.RxLength, 1032u);
-    const Bytes& rx = app->Socket.RxBuffer;
+    request(ExchangeState::ReadRequested);
+    ASSERT_TRUE(waitForEnd(app->link.readingTimer()));
+    EXPECT_EQ(app->link.state(), ExchangeState::StatusArrived);
+    ASSERT_EQ(app->link.replyLength(), 1032u);
+    const Bytes& rx = app->link.reply();
     EXPECT_LE(rx[32], 160);
     EXPECT_GT(rx[282], 160);
     EXPECT_LE(rx[532], 160);
@@ -40,7 +40,7 @@ TEST_F(Loopback, AReadDataBringsTheFourStatusBlocks) {
 
 TEST_F(Loopback, TheThreeStepProgrammingExchangeReachesTheDevice) {
     auto& sim = startDevice();
-    Bytes& r = app->ProgramBuffer;
+    Bytes& r = app->programBuffer;
     std::fill(r.begin(), r.begin() + 1000, 0);
     for (int ch = 2; ch <= 4; ++ch) r[static_cast<std::size_t>(ch - 1) * 250] = 4;  // read-only panels
     r[0] = 7;  // program and store channel 1
@@ -51,38 +51,38 @@ TEST_F(Loopback, TheThreeStepProgrammingExchangeReachesTheDevice) {
     std::fill(r.begin() + 70, r.begin() + 120, ' ');
     std::copy(name.begin(), name.end(), r.begin() + 70);
 
-    request(200, requests::enableOn(), *app->Timer4);
-    ASSERT_TRUE(waitUntil([&] { return app->CommState == 220 && !app->Timer4->enabled(); }, 3000));
+    request(ExchangeState::EnableOn);
+    ASSERT_TRUE(waitUntil([&] { return app->link.state() == ExchangeState::EnableOff && !app->link.readingTimer().enabled(); }, 3000));
     EXPECT_EQ(comment(), "Device programming process succesfully!");
     EXPECT_EQ(sim.counters.of(sim::RequestKind::EnableOn), 1);
     EXPECT_EQ(sim.counters.of(sim::RequestKind::LoadData), 1);
     EXPECT_EQ(sim.counters.of(sim::RequestKind::EnableOff), 1);
     EXPECT_EQ(sim.device.recordsApplied, 1);
 
-    request(100, requests::readData(), *app->Timer4);
-    ASSERT_TRUE(waitForEnd(*app->Timer4));
-    ASSERT_EQ(app->Socket.RxLength, 1032u);
-    const Bytes& rx = app->Socket.RxBuffer;
+    request(ExchangeState::ReadRequested);
+    ASSERT_TRUE(waitForEnd(app->link.readingTimer()));
+    ASSERT_EQ(app->link.replyLength(), 1032u);
+    const Bytes& rx = app->link.reply();
     EXPECT_EQ(be16(rx, 32 + 56), 30000);
     EXPECT_EQ(std::string(rx.begin() + 32 + 70, rx.begin() + 32 + 70 + name.size()), name);
 }
 
 TEST_F(Loopback, WithoutADeviceOurOwnLoopedBackRequestIsNotTakenForAReply) {
-    request(10, requests::query(), *app->Timer1);
-    ASSERT_TRUE(waitForEnd(*app->Timer1));
-    EXPECT_EQ(app->Socket.RxLength, 0u);
+    request(ExchangeState::Query);
+    ASSERT_TRUE(waitForEnd(app->link.generalTimer()));
+    EXPECT_EQ(app->link.replyLength(), 0u);
     EXPECT_EQ(comment(), "Not found device !    Device answer not received !");
 }
 
 TEST_F(Loopback, AKtNetDatagramFromAnotherHostIsDropped) {
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.3"), 0));
-    request(10, requests::query(), *app->Timer1);
+    request(ExchangeState::Query);
     const Bytes fake = sim::SimDevice().identificationReply(0, 0);
     stranger.writeDatagram(reinterpret_cast<const char*>(fake.data()), static_cast<qint64>(fake.size()),
                            QHostAddress("127.0.0.1"), port);
-    ASSERT_TRUE(waitForEnd(*app->Timer1));
-    EXPECT_EQ(app->Socket.RxLength, 0u);
+    ASSERT_TRUE(waitForEnd(app->link.generalTimer()));
+    EXPECT_EQ(app->link.replyLength(), 0u);
     EXPECT_EQ(comment(), texts::kNoAnswerGeneral);
 }
 
@@ -102,15 +102,15 @@ TEST_P(LoopbackFault, TheProgramCopesWithTheDeviceMisbehaving) {
     config.fault = {c.kind, c.on, -1, 1000};
     auto& sim = startDevice(config);
     const bool reading = c.on == sim::RequestKind::ReadData;
-    Timer& timer = reading ? *app->Timer4 : *app->Timer1;
-    request(reading ? 100 : 10, reading ? requests::readData() : requests::query(), timer);
+    Timer& timer = reading ? app->link.readingTimer() : app->link.generalTimer();
+    request(reading ? ExchangeState::ReadRequested : ExchangeState::Query);
     ASSERT_TRUE(waitForEnd(timer));
     if (c.kind == sim::FaultKind::Late) {
         ASSERT_TRUE(waitUntil([&] { return sim.counters.replies == 1; }, 3000));
         runFor(50);  // time for the late reply to arrive, had anyone been listening
     }
     if (c.kind == sim::FaultKind::Duplicate) waitUntil([&] { return sim.counters.replies == 2; }, 1000);
-    EXPECT_EQ(app->Socket.RxLength, c.rxLength) << sim::faultName(c.kind);
+    EXPECT_EQ(app->link.replyLength(), c.rxLength) << sim::faultName(c.kind);
     if (*c.comment) EXPECT_EQ(comment(), c.comment) << sim::faultName(c.kind);
     else {
         EXPECT_NE(comment(), texts::kNoAnswerGeneral);

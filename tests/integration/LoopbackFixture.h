@@ -3,7 +3,7 @@
 #pragma once
 
 #include "QtLoop.h"
-#include "link/Transaction.h"
+#include "ui/Exchanges.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/qt/QtPlatform.h"
 #include "sim/Simulator.h"
@@ -31,8 +31,8 @@ protected:
                                                  "\r\n[IP Address]\r\nUse KT-Net=0\r\nUser Defined IP=127.0.0.2\r\n");
         app = std::make_unique<App>(platform);
         app->start();
-        ASSERT_EQ(app->DeviceAddress, "127.0.0.2");
-        ASSERT_EQ(app->CommandPort, port);
+        ASSERT_EQ(app->link.deviceAddress, "127.0.0.2");
+        ASSERT_EQ(app->link.commandPort, port);
     }
 
     sim::Simulator& startDevice(sim::SimConfig config = {}) {
@@ -44,16 +44,10 @@ protected:
         return *device;
     }
 
-    void request(int state, const Bytes& message, Timer& timer) {
-        app->CommState = state;
-        app->Socket.RxLength = 0;
-        app->Socket.TxMessage = message;
-        sendTxMessage(*app);
-        arm(timer, 300);
-    }
+    void request(ExchangeState state) { app->link.begin(state); }
     // Waits for the closing timer of the transaction (and any step it sends) to fire.
     bool waitForEnd(Timer& timer, int timeoutMs = 3000) {
-        return waitUntil([&] { return !timer.enabled() && !app->Socket.active(); }, timeoutMs);
+        return waitUntil([&] { return !timer.enabled() && !app->link.active(); }, timeoutMs);
     }
     std::string comment() { return app->commentLine().text(); }
 

@@ -17,7 +17,7 @@ struct Started {
     Started() { t.app.start(); }
     App& app() { return t.app; }
     void expectAddress(const std::string& address) {
-        EXPECT_EQ(t.app.DeviceAddress, address);
+        EXPECT_EQ(t.app.link.deviceAddress, address);
         EXPECT_EQ(t["Label37"].text(), "IP Address:  " + address);
     }
     // Unchecks "Use KT-Net" as a user does.

@@ -27,7 +27,7 @@ TEST(NumberFromText, TakesTheFirstRunOfDigits) {
     for (const auto& c : cases) EXPECT_EQ(NumberFromText(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(ParseAddressText, EveryTextBecomesADottedAddress) {
+TEST(parseAddressText, EveryTextBecomesADottedAddress) {
     const struct {
         const char* text;
         const char* address;
@@ -48,7 +48,7 @@ TEST(ParseAddressText, EveryTextBecomesADottedAddress) {
         {"\xC3\xA9" "1.2.3.4", "1.2.3.4"},
     };
     for (const auto& c : cases) {
-        const ParsedAddress p = ParseAddressText(c.text);
+        const ParsedAddress p = parseAddressText(c.text);
         EXPECT_EQ(p.prefix + std::to_string(p.lastByte), c.address) << '"' << c.text << '"';
     }
 }

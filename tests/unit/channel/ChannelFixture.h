@@ -1,7 +1,7 @@
 // A started application with no settings file, for the channel parameter tests.
 #pragma once
 
-#include "channel/ChannelOps.h"
+#include "ui/ChannelOps.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
 
@@ -13,12 +13,12 @@ class ChannelTest : public ::testing::Test {
 protected:
     ChannelTest() { t.app.start(); }
 
-    ChannelMemory& record(int ch, int m) { return t.app.Channels.at(ch, m); }
+    ChannelMemory& record(int ch, int m) { return t.app.channels.at(ch, m); }
     // Puts the channel's given family on screen and selects record m on that panel.
     ChannelPanel& showRecord(int ch, Family family, int m) {
         showFamily(t.app, ch, static_cast<int>(family));
         ChannelPanel& p = t.app.window.panel(family, ch);
-        p.freqBox->setTag(m);
+        setMemoryIndex(t.app, ch, family, m);
         return p;
     }
 

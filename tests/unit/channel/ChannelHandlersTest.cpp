@@ -1,3 +1,4 @@
+#include "ui/ChannelOps.h"
 #include "ChannelFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST_F(ChannelTest, LnbListHasTheFixedItemsAndTheLimitedUserValue) {
         SCOPED_TRACE(c.user);
         record(1, 8).UserLnbFrequency = c.user;
         box.setColour(kWarn);
-        FillLnbList(t.app, 1, 8, box);
+        fillLnbList(t.app, 1, 8, box);
         EXPECT_EQ(box.items(),
                   (std::vector<std::string>{"  9750 MHz", " 10000 MHz", " 10600 MHz", " 10750 MHz", c.fifth}));
         EXPECT_EQ(box.colour(), colours::kField);
@@ -31,7 +32,7 @@ TEST_F(ChannelTest, LnbListHasTheFixedItemsAndTheLimitedUserValue) {
 
 TEST_F(ChannelTest, DropDownsListTheSelectedRecordOfTheirOwnPanel) {
     ChannelPanel& s2 = showRecord(3, Family::S2, 4);
-    t.app.window.qpsk(3).freqBox->setTag(0);
+    setMemoryIndex(t.app, 3, Family::Qpsk, 0);
     record(3, 4).UserLnbFrequency = 11300;
     for (int m = 0; m < 10; ++m) record(3, m).InputFrequency = 11000 + 100 * m;
     s2.freqBox->setColour(kWarn);
@@ -47,7 +48,7 @@ TEST_F(ChannelTest, DropDownsListTheSelectedRecordOfTheirOwnPanel) {
 
 TEST_F(ChannelTest, ChoosingARecordWritesTheMemoLineAndLoadsIt) {
     ChannelPanel& q = showRecord(2, Family::Qpsk, 1);
-    t.app.window.s2(2).freqBox->setTag(3);
+    setMemoryIndex(t.app, 2, Family::S2, 3);
     ChannelMemory& r = record(2, 7);
     r = {"News Feed", 3, 10800, 11750, 0, 30000, 3, 0};
     q.symbolBox->setColour(kEdited);
@@ -104,7 +105,7 @@ TEST_F(ChannelTest, LoadingARecordWithSelectorsOffTheListsShowsNoChoice) {
     record(1, 5).FecSelector = 6;
     q.lnbBox->setText(" 10600 MHz");
     q.fecBox->setItemIndex(2);
-    LoadChannelMemory(t.app, 1, Family::Qpsk);
+    loadChannelMemory(t.app, 1, Family::Qpsk);
     EXPECT_EQ(q.lnbBox->itemIndex(), -1);
     EXPECT_EQ(q.lnbBox->text(), "");
     EXPECT_EQ(q.fecBox->itemIndex(), -1);

@@ -1,4 +1,4 @@
-#include "device/Identification.h"
+#include "ui/GeneralControls.h"
 #include "link/Requests.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"
@@ -26,7 +26,7 @@ struct Rig {
         simulator = std::make_unique<sim::Simulator>(t->env.network, t->env.clock, config);
         EXPECT_TRUE(simulator->start(nullptr));
         t->app.start();
-        if (settings.empty()) t->app.DeviceAddress = "127.0.0.2";
+        if (settings.empty()) t->app.link.deviceAddress = "127.0.0.2";
     }
     Component& operator[](const std::string& n) { return (*t)[n]; }
     bool click(const std::string& n) { return t->app.model.userClick(n); }
@@ -66,7 +66,7 @@ TEST(Identification, QueryFillsTheLabelsAndTheAboutBox) {
     EXPECT_EQ(rig["Label42"].top(), 56);
     EXPECT_EQ(rig.comment(), "Comment:");
     EXPECT_TRUE(rig.t->app.window.qpsk(1).memo->lines().empty());
-    EXPECT_FALSE(rig.t->app.Socket.active());
+    EXPECT_FALSE(rig.t->app.link.active());
     // Query does not light the activity lamp.
     EXPECT_NE(rig["Panel24"].colour(), 2154560);
 }
@@ -125,11 +125,11 @@ TEST(Identification, OutButtonsSendOnlyAChangeOfSelection) {
 
     // The button already recorded as selected sends nothing and leaves repeated reading running.
     rig.click("RadioButton1");
-    ASSERT_TRUE(rig.t->app.Timer2->enabled());
+    ASSERT_TRUE(rig.t->app.repetitionTimer->enabled());
     const std::size_t before = rig.sent();
     rig.click("SpeedButton14");
     EXPECT_EQ(rig.sent(), before);
-    EXPECT_TRUE(rig.t->app.Timer2->enabled());
+    EXPECT_TRUE(rig.t->app.repetitionTimer->enabled());
     EXPECT_TRUE(rig["RadioButton1"].checked());
 }
 
@@ -151,7 +151,7 @@ TEST(Identification, ResetAndTsOffUseTheFormOfTheLastTypeCode) {
     EXPECT_EQ(rig.lastSent().size(), 25u);
     rig.advance(300);
     EXPECT_EQ(rig.comment(), "Switched off transport stream transmitting !");
-    EXPECT_EQ(rig.t->app.DeviceTypeCode, 3520);
+    EXPECT_EQ(rig.t->app.general.deviceTypeCode, 3520);
     // The device answered as an IP-output unit: the DDToIP forms from now on.
     rig.click("Button5");
     const Bytes ddToIp = rig.lastSent();
@@ -169,8 +169,8 @@ TEST(Identification, ResetHoldsTheWindowForFiveSeconds) {
     rig.t->app.window.s2(3).memo->addLine("old");
     rig.click("Button11");
     EXPECT_EQ(rig.lastSent(), requests::reset(0));
-    EXPECT_FALSE(rig.t->app.Socket.active());
-    EXPECT_FALSE(rig.t->app.Timer2->enabled());
+    EXPECT_FALSE(rig.t->app.link.active());
+    EXPECT_FALSE(rig.t->app.repetitionTimer->enabled());
     EXPECT_TRUE(rig["RadioButton2"].checked());
     EXPECT_FALSE(rig["FormQ"].enabled());
     EXPECT_EQ(rig["Panel25"].colour(), 255);
@@ -194,7 +194,7 @@ TEST(Identification, NoAnswerKeepsTheResetLabels) {
     EXPECT_NE(rig.comment(), "Not found device !    Device answer not received !");
     rig.advance(1);
     EXPECT_EQ(rig.comment(), "Not found device !    Device answer not received !");
-    EXPECT_EQ(rig.t->app.CommState, 10);
+    EXPECT_EQ(rig.t->app.link.state(), ExchangeState::Query);
     EXPECT_EQ(rig["Label38"].text(), "");
     EXPECT_EQ(rig["Label39"].text(), "Type:");
 }

@@ -1,5 +1,5 @@
-#include "channel/ChannelOps.h"
-#include "channel/InputFilters.h"
+#include "ui/ChannelOps.h"
+#include "ui/InputFilters.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
 
@@ -22,7 +22,7 @@ protected:
     ChannelPanel& show(Family f, int ch, int m) {
         showFamily(t.app, ch, static_cast<int>(f));
         ChannelPanel& p = t.app.window.panel(f, ch);
-        p.freqBox->setTag(m);
+        setMemoryIndex(t.app, ch, f, m);
         return p;
     }
     // Replaces the field's text as the user would, then presses Enter.
@@ -30,7 +30,7 @@ protected:
         t.app.model.userSetText(field->name(), text);
         ASSERT_TRUE(t.app.model.userType(field->name(), '\r'));
     }
-    ChannelMemory& record(int ch, int m) { return t.app.Channels.at(ch, m); }
+    ChannelMemory& record(int ch, int m) { return t.app.channels.at(ch, m); }
 
     test::TempFolder dir;
     test::TestApp t{dir.path()};
@@ -71,7 +71,7 @@ TEST_F(InputFilters, EveryFieldMarksKeysAndAppliesEnterToItsOwnRecord) {
     for (Family f : {Family::Qpsk, Family::S2})
         for (int ch = 1; ch <= 4; ++ch) {
             ChannelPanel& p = show(f, ch, 6);
-            t.app.window.panel(f == Family::Qpsk ? Family::S2 : Family::Qpsk, ch).freqBox->setTag(1);
+            setMemoryIndex(t.app, ch, f == Family::Qpsk ? Family::S2 : Family::Qpsk, 1);
             SCOPED_TRACE(p.panel->name());
             if (p.autoSearch) {
                 ASSERT_TRUE(t.app.model.userClick(p.autoSearch->name()));  // frees the symbol rate

@@ -1,7 +1,8 @@
 // A started program on the fake platform, pointed at 127.0.0.2, with an optional simulated device there.
 #pragma once
 
-#include "link/Transaction.h"
+#include "ui/App.h"
+#include "ui/Exchanges.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"
 
@@ -18,31 +19,25 @@ class LinkTest : public ::testing::Test {
 protected:
     LinkTest() {
         app.start();
-        app.DeviceAddress = kDevice;
+        app.link.deviceAddress = kDevice;
     }
 
     // Puts the simulated device on 127.0.0.2 at the command port.
     sim::Simulator& device(sim::SimConfig config = {}) {
         config.bindAddress = kDevice;
-        config.port = app.CommandPort;
+        config.port = app.link.commandPort;
         sim_ = std::make_unique<sim::Simulator>(t.env.network, t.env.clock, config);
         std::string error;
         EXPECT_TRUE(sim_->start(&error)) << error;
         return *sim_;
     }
 
-    // What a request handler does: state, RxLength, TxMessage, send, arm its closing timer.
-    void request(int state, const Bytes& message, Timer& timer, int ms = 300) {
-        app.CommState = state;
-        app.Socket.RxLength = 0;
-        app.Socket.TxMessage = message;
-        sendTxMessage(app);
-        arm(timer, ms);
-    }
+    // What a request handler does: the exchange of `state` begins (request sent, its timer armed).
+    void request(ExchangeState state) { app.link.begin(state); }
 
     // A datagram as the command socket hands it over.
     void receive(const Bytes& data, const std::string& from = kDevice) {
-        app.Socket.Vezerlo_Socket_Onread(Datagram{data, from, app.CommandPort});
+        app.link.receive(Datagram{data, from, app.link.commandPort});
     }
 
     std::string comment() { return app.commentLine().text(); }

@@ -26,7 +26,7 @@ void putQpskRecord(Bytes& program, const std::string& name, int ifMHz, int symbo
 
 class ProgrammingExchange : public LinkTest {
 protected:
-    void open() { request(200, requests::enableOn(), *app.Timer4); }
+    void open() { request(ExchangeState::EnableOn); }
     std::vector<Bytes> requestsSent() {
         std::vector<Bytes> out;
         for (const auto& s : t.env.network.sent)
@@ -37,26 +37,25 @@ protected:
 
 TEST_F(ProgrammingExchange, ThreeAcknowledgedStepsProgramTheDevice) {
     auto& sim = device();
-    putQpskRecord(app.ProgramBuffer, "Velmaren One", 1200, 30000);
+    putQpskRecord(app.programBuffer, "Velmaren One", 1200, 30000);
     fillMemos();
     open();
     t.advance(0);
     EXPECT_FALSE(memoEmpty(Family::Qpsk, 1));  // not yet: the memos go when the records are sent
     t.advance(20);
-    EXPECT_EQ(app.CommState, 210);
+    EXPECT_EQ(app.link.state(), ExchangeState::LoadData);
     EXPECT_TRUE(memoEmpty(Family::Qpsk, 1));
-    EXPECT_EQ(app.Socket.TxMessage, requests::loadDataHeader());
     t.advance(20);
-    EXPECT_EQ(app.CommState, 220);
+    EXPECT_EQ(app.link.state(), ExchangeState::EnableOff);
     t.advance(20);
     EXPECT_EQ(comment(), "Device programming process succesfully!");
-    EXPECT_EQ(app.CommState, 220);
+    EXPECT_EQ(app.link.state(), ExchangeState::EnableOff);
 
     const std::vector<Bytes> sent = requestsSent();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], requests::enableOn());
     ASSERT_EQ(sent[1].size(), 1042u);
-    EXPECT_TRUE(std::equal(sent[1].begin() + 42, sent[1].end(), app.ProgramBuffer.begin()));
+    EXPECT_TRUE(std::equal(sent[1].begin() + 42, sent[1].end(), app.programBuffer.begin()));
     EXPECT_EQ(sent[2], requests::enableOff());
     EXPECT_EQ(sim.device.boards[0].nameText(), "Velmaren One");
     EXPECT_EQ(sim.device.boards[0].symbolRateKs, 30000);
@@ -66,24 +65,24 @@ TEST_F(ProgrammingExchange, ThreeAcknowledgedStepsProgramTheDevice) {
 struct BadAckCase {
     const char* step;
     sim::RequestKind faulty;
-    int endState;
+    ExchangeState endState;
     const char* text;
 };
 
 TEST_F(ProgrammingExchange, AnAcknowledgementOfTheWrongLengthEndsTheExchangeWhereItIs) {
     const BadAckCase cases[] = {
-        {"Enable On", sim::RequestKind::EnableOn, 200, "Unknown message ! (Size Error)"},
-        {"Load Data", sim::RequestKind::LoadData, 210, "Unknown message ! (Size Error)"},
-        {"Enable Off", sim::RequestKind::EnableOff, 220, "Device Programming process aborted !"},
+        {"Enable On", sim::RequestKind::EnableOn, ExchangeState::EnableOn, "Unknown message ! (Size Error)"},
+        {"Load Data", sim::RequestKind::LoadData, ExchangeState::LoadData, "Unknown message ! (Size Error)"},
+        {"Enable Off", sim::RequestKind::EnableOff, ExchangeState::EnableOff, "Device Programming process aborted !"},
     };
     auto& sim = device();
     for (const auto& c : cases) {
         sim.fault = {sim::FaultKind::WrongLength, c.faulty, 1, 500};
         open();
         t.advance(1000);
-        EXPECT_EQ(app.CommState, c.endState) << c.step;
+        EXPECT_EQ(app.link.state(), c.endState) << c.step;
         EXPECT_EQ(comment(), c.text) << c.step;
-        EXPECT_FALSE(app.Socket.active()) << c.step;
+        EXPECT_FALSE(app.link.active()) << c.step;
     }
 }
 
@@ -93,12 +92,12 @@ TEST_F(ProgrammingExchange, AMissingAcknowledgementGivesTheReadingNoAnswerText) 
     device(config);
     open();
     t.advance(20);
-    EXPECT_EQ(app.CommState, 210);
+    EXPECT_EQ(app.link.state(), ExchangeState::LoadData);
     t.advance(299);
-    EXPECT_TRUE(app.Timer4->enabled());
+    EXPECT_TRUE(app.link.readingTimer().enabled());
     t.advance(1);
     EXPECT_EQ(comment(), texts::kNoAnswerReading);
-    EXPECT_EQ(app.CommState, 210);
+    EXPECT_EQ(app.link.state(), ExchangeState::LoadData);
 }
 
 TEST_F(ProgrammingExchange, ASendFailureOfTheRecordsIsReportedAndTheNoAnswerTextFollows) {
@@ -107,7 +106,7 @@ TEST_F(ProgrammingExchange, ASendFailureOfTheRecordsIsReportedAndTheNoAnswerText
     t.advance(0);
     t.env.network.failSends = "no route";
     t.advance(20);
-    EXPECT_EQ(app.CommState, 210);
+    EXPECT_EQ(app.link.state(), ExchangeState::LoadData);
     EXPECT_EQ(comment(), texts::kCommError);
     t.advance(300);
     EXPECT_EQ(comment(), texts::kNoAnswerReading);

@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "ui/GeneralControls.h"
 #include "link/Requests.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,14 @@ constexpr int kLampOff = 13689056;
 
 TEST_F(LinkTest, AQueryWithNoDeviceEndsAfter300MsWithTheGeneralNoAnswerText) {
     fillMemos();
-    request(10, requests::query(), *app.Timer1);
+    request(ExchangeState::Query);
     t.advance(299);
-    EXPECT_TRUE(app.Timer1->enabled());
+    EXPECT_TRUE(app.link.generalTimer().enabled());
     EXPECT_FALSE(memoEmpty(Family::Qpsk, 1));
     t.advance(1);
     EXPECT_EQ(comment(), "Not found device !    Device answer not received !");
-    EXPECT_EQ(app.CommState, 10);
-    EXPECT_FALSE(app.Timer1->enabled());
+    EXPECT_EQ(app.link.state(), ExchangeState::Query);
+    EXPECT_FALSE(app.link.generalTimer().enabled());
     for (int ch = 1; ch <= 4; ++ch) {
         EXPECT_TRUE(memoEmpty(Family::Qpsk, ch));
         EXPECT_TRUE(memoEmpty(Family::S2, ch));
@@ -28,13 +29,13 @@ TEST_F(LinkTest, AQueryWithNoDeviceEndsAfter300MsWithTheGeneralNoAnswerText) {
 TEST_F(LinkTest, AQueryAnsweredWaitsItsFullIntervalThenClearsTheMemos) {
     auto& sim = device();
     fillMemos();
-    request(10, requests::query(), *app.Timer1);
+    request(ExchangeState::Query);
     t.advance(1);
-    EXPECT_EQ(app.Socket.RxLength, 25u);
-    EXPECT_EQ(app.Timer1->interval(), 300);
+    EXPECT_EQ(app.link.replyLength(), 25u);
+    EXPECT_EQ(app.link.generalTimer().interval(), 300);
     t.advance(299);
-    EXPECT_FALSE(app.Timer1->enabled());
-    EXPECT_FALSE(app.Socket.active());
+    EXPECT_FALSE(app.link.generalTimer().enabled());
+    EXPECT_FALSE(app.link.active());
     EXPECT_NE(comment(), texts::kNoAnswerGeneral);
     EXPECT_TRUE(memoEmpty(Family::S2, 4));
     EXPECT_EQ(sim.counters.of(sim::RequestKind::Query), 1);
@@ -45,42 +46,42 @@ TEST_F(LinkTest, AReplyAfterItsTimerFiredIsNotReceived) {
     late.fault.kind = sim::FaultKind::Late;
     late.fault.lateMs = 400;
     auto& sim = device(late);
-    request(10, requests::query(), *app.Timer1);
+    request(ExchangeState::Query);
     t.advance(300);
     EXPECT_EQ(comment(), texts::kNoAnswerGeneral);
     t.advance(200);
     EXPECT_EQ(sim.counters.replies, 1);
-    EXPECT_EQ(app.Socket.RxLength, 0u);
-    EXPECT_EQ(app.Socket.RxBuffer[0], 0);
+    EXPECT_EQ(app.link.replyLength(), 0u);
+    EXPECT_EQ(app.link.reply()[0], 0);
 }
 
 struct SendFailureCase {
     const char* what;
-    int state;
+    ExchangeState state;
     bool reading;
     const char* noAnswer;
 };
 
 TEST_F(LinkTest, ASendFailureIsReportedAndTheNoAnswerTextFollows) {
     const SendFailureCase cases[] = {
-        {"general control", 10, false, "Not found device !    Device answer not received !"},
-        {"reading", 100, true, "Not found device !   Device answer not received !"},
-        {"programming", 200, true, "Not found device !   Device answer not received !"},
+        {"general control", ExchangeState::Query, false, "Not found device !    Device answer not received !"},
+        {"reading", ExchangeState::ReadRequested, true, "Not found device !   Device answer not received !"},
+        {"programming", ExchangeState::EnableOn, true, "Not found device !   Device answer not received !"},
     };
     device();
     for (const auto& c : cases) {
         t.env.network.failSends = "network is unreachable";
-        request(c.state, requests::query(), c.reading ? *app.Timer4 : *app.Timer1);
+        request(c.state);
         EXPECT_EQ(comment(), "Communication Error !  Check IP Address and Cable !") << c.what;
         t.advance(299);
         EXPECT_EQ(comment(), texts::kCommError) << c.what;
         t.advance(1);
         EXPECT_EQ(comment(), c.noAnswer) << c.what;
-        EXPECT_EQ(app.CommState, c.state) << c.what;
+        EXPECT_EQ(app.link.state(), c.state) << c.what;
     }
     t.env.network.failSends.clear();
-    app.DeviceAddress = "no.such.host";
-    request(10, requests::query(), *app.Timer1);
+    app.link.deviceAddress = "no.such.host";
+    request(ExchangeState::Query);
     EXPECT_EQ(comment(), texts::kCommError);
 }
 
@@ -88,13 +89,13 @@ TEST_F(LinkTest, AResetHoldsTheWindowDisabledFor5000Ms) {
     auto& sim = device();
     fillMemos();
     // What the Reset button leaves behind.
-    app.CommState = 1;
-    app.Socket.RxLength = 0;
-    app.Socket.send(requests::reset(0));
-    app.Socket.deactivate();
+    app.link.setState(ExchangeState::Reset);
+    app.link.forgetReply();
+    app.link.send(requests::reset(0));
+    app.link.deactivate();
     t["FormQ"].setEnabled(false);
     t["Panel25"].setColour(255);
-    arm(*app.Timer1, 5000);
+    arm(app.link.generalTimer(), 5000);
 
     t.advance(4999);
     EXPECT_FALSE(t["FormQ"].enabled());
@@ -106,20 +107,20 @@ TEST_F(LinkTest, AResetHoldsTheWindowDisabledFor5000Ms) {
     EXPECT_EQ(t["Panel25"].colour(), kLampOff);
     EXPECT_EQ(comment(), "Reset process finished !");
     EXPECT_TRUE(memoEmpty(Family::Qpsk, 2));
-    EXPECT_FALSE(app.Timer1->enabled());
+    EXPECT_FALSE(app.link.generalTimer().enabled());
 }
 
 TEST_F(LinkTest, SetOutputSendsStepTwo20MsAfterTheFirstReply) {
     auto& sim = device();
-    t["SpeedButton13"].setTag(4);  // SelectedOutput: Out 3
-    request(20, requests::setOutputStep1(4), *app.Timer1);
+    setSelectedOutput(app, 4);  // Out 3
+    request(ExchangeState::SetOutputStep1);
     t.advance(1);  // the reply is in and Timer1 shortened
-    EXPECT_EQ(app.Timer1->interval(), 20);
+    EXPECT_EQ(app.link.generalTimer().interval(), 20);
     t.advance(19);
-    EXPECT_EQ(app.CommState, 21);
+    EXPECT_EQ(app.link.state(), ExchangeState::SetOutputStep2);
     ASSERT_GE(t.env.network.sent.size(), 3u);  // step 1, its reply, step 2 (and its reply)
     EXPECT_EQ(t.env.network.sent[2].data, requests::setOutputStep2(4));
-    EXPECT_TRUE(app.Socket.active());
+    EXPECT_TRUE(app.link.active());
     t.advance(300);
     EXPECT_EQ(comment(), "Output Selector setting process successfully !");
     EXPECT_EQ(sim.device.outputSelector, 4);
@@ -128,15 +129,15 @@ TEST_F(LinkTest, SetOutputSendsStepTwo20MsAfterTheFirstReply) {
 TEST_F(LinkTest, GeneralControlsEndWithTheirSuccessTexts) {
     device();
     const struct {
-        int state;
+        ExchangeState state;
         Bytes request;
         const char* text;
     } cases[] = {
-        {30, requests::doNotSendTs(0), "Switched off transport stream transmitting !"},
-        {40, requests::storeOutputSelector(), "Store Output Selector Position process succesfully !"},
+        {ExchangeState::TransportStreamOff, requests::doNotSendTs(0), "Switched off transport stream transmitting !"},
+        {ExchangeState::StoreOutputSelector, requests::storeOutputSelector(), "Store Output Selector Position process succesfully !"},
     };
     for (const auto& c : cases) {
-        request(c.state, c.request, *app.Timer1);
+        request(c.state);
         t.advance(300);
         EXPECT_EQ(comment(), c.text);
     }
@@ -144,26 +145,26 @@ TEST_F(LinkTest, GeneralControlsEndWithTheirSuccessTexts) {
 
 TEST_F(LinkTest, AStatusReplyIsEvaluated20MsAfterItArrives) {
     device();
-    request(100, requests::readData(), *app.Timer4);
+    request(ExchangeState::ReadRequested);
     t.advance(0);
-    EXPECT_EQ(app.CommState, 101);
-    EXPECT_EQ(app.Socket.RxLength, 1032u);
+    EXPECT_EQ(app.link.state(), ExchangeState::StatusArrived);
+    EXPECT_EQ(app.link.replyLength(), 1032u);
     t.advance(20);
-    EXPECT_FALSE(app.Timer4->enabled());
-    EXPECT_FALSE(app.Socket.active());
+    EXPECT_FALSE(app.link.readingTimer().enabled());
+    EXPECT_FALSE(app.link.active());
     EXPECT_NE(comment(), texts::kNoAnswerReading);
 }
 
 TEST_F(LinkTest, NoStatusReplyClearsTheWholeStatusAreaOfTheBuffer) {
     // An earlier long reply left bytes everywhere, including the last eight of a status reply.
-    std::fill(app.Socket.RxBuffer.begin(), app.Socket.RxBuffer.end(), 0xAA);
-    app.DemodKind = {1, 2, 1, 2};
+    app.link.storeReply(Bytes(DeviceLink::kReplyBufferSize, 0xAA));
+    app.demodKind = {1, 2, 1, 2};
     fillMemos();
-    request(100, requests::readData(), *app.Timer4);
+    request(ExchangeState::ReadRequested);
     t.advance(300);
     EXPECT_EQ(comment(), "Not found device !   Device answer not received !");
-    EXPECT_EQ(app.CommState, 100);
-    const Bytes& rx = app.Socket.RxBuffer;
+    EXPECT_EQ(app.link.state(), ExchangeState::ReadRequested);
+    const Bytes& rx = app.link.reply();
     EXPECT_EQ(std::count(rx.begin(), rx.begin() + 1032, 0xAA), 0);
     EXPECT_EQ(rx[1032], 0xAA);
     // Each channel is redrawn with the page of its last known family, and that page's memo cleared.
@@ -182,7 +183,7 @@ TEST_F(LinkTest, TheActivityLampGoesOut400MsAfterItWasLit) {
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);
     t.advance(1);
     EXPECT_EQ(t["Panel24"].colour(), kLampOff);
-    EXPECT_FALSE(app.Timer3->enabled());
+    EXPECT_FALSE(app.lampTimer->enabled());
 }
 
 }  // namespace

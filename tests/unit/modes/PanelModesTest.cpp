@@ -1,5 +1,5 @@
-#include "channel/ChannelOps.h"
-#include "channel/PanelModes.h"
+#include "ui/ChannelOps.h"
+#include "ui/PanelModes.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
 
@@ -40,13 +40,13 @@ TEST_F(PanelModes, ProgrammingShowsTheSelectedRecordOnEveryPanel) {
     for (ChannelPanel* pp : allPanels()) {
         ChannelPanel& p = show(pp->family, pp->channel);
         SCOPED_TRACE(p.panel->name());
-        p.freqBox->setTag(4);
-        t.app.Channels.at(p.channel, 4) = {"Sat " + std::to_string(p.channel), 1, 0, 11200, 0, 22000, 4, 0};
-        t.app.StatusDisplayEnabled = true;
+        setMemoryIndex(t.app, p.channel, p.family, 4);
+        t.app.channels.at(p.channel, 4) = {"Sat " + std::to_string(p.channel), 1, 0, 11200, 0, 22000, 4, 0};
+        t.app.statusDisplayEnabled = true;
 
         ASSERT_TRUE(click(p.programming));
         EXPECT_FALSE(p.readOnly->down());
-        EXPECT_FALSE(t.app.StatusDisplayEnabled);
+        EXPECT_FALSE(t.app.statusDisplayEnabled);
         EXPECT_EQ(p.memo->lines(), std::vector<std::string>{" Last Selected Memory: M4"});
         EXPECT_EQ(p.nameEdit->text(), "Sat " + std::to_string(p.channel));
         EXPECT_EQ(p.lnbBox->style(), BoxStyle::EditableList);
@@ -61,7 +61,7 @@ TEST_F(PanelModes, ProgrammingShowsTheSelectedRecordOnEveryPanel) {
         EXPECT_EQ(p.signalLabel->text(), "Programming Mode");
         EXPECT_EQ(p.signalLabel->left(), 52);
         EXPECT_EQ(p.indicator1->colour(), 13689056);
-        EXPECT_EQ(t.app.Channels.at(p.channel, 4).IfFrequency, 1200);
+        EXPECT_EQ(t.app.channels.at(p.channel, 4).IfFrequency, 1200);
         if (p.fecBox) {
             EXPECT_EQ(p.fecBox->style(), BoxStyle::PickList);
             EXPECT_EQ(p.fecBox->text(), "     7/8");
@@ -82,13 +82,13 @@ TEST_F(PanelModes, ReadOnlyEmptiesTheFieldsAndKeepsTheRecords) {
     for (ChannelPanel* pp : allPanels()) {
         ChannelPanel& p = show(pp->family, pp->channel);
         SCOPED_TRACE(p.panel->name());
-        p.freqBox->setTag(2);
+        setMemoryIndex(t.app, p.channel, p.family, 2);
         ASSERT_TRUE(click(p.programming));
-        const ChannelMemory before = t.app.Channels.at(p.channel, 2);
+        const ChannelMemory before = t.app.channels.at(p.channel, 2);
         p.nameEdit->setColour(61680);
 
         ASSERT_TRUE(click(p.readOnly));
-        EXPECT_TRUE(t.app.StatusDisplayEnabled);
+        EXPECT_TRUE(t.app.statusDisplayEnabled);
         for (Component* c : {p.nameEdit, p.lnbBox, p.freqBox, p.symbolBox}) {
             EXPECT_EQ(c->text(), "") << c->name();
             EXPECT_EQ(c->colour(), colours::kField) << c->name();
@@ -105,7 +105,7 @@ TEST_F(PanelModes, ReadOnlyEmptiesTheFieldsAndKeepsTheRecords) {
             EXPECT_EQ(p.fecBox->text(), "");
             EXPECT_EQ(p.ifLabel->text(), "Satellite IF Frequency:");
         }
-        const ChannelMemory& after = t.app.Channels.at(p.channel, 2);
+        const ChannelMemory& after = t.app.channels.at(p.channel, 2);
         EXPECT_EQ(after.ChannelName, before.ChannelName);
         EXPECT_EQ(after.InputFrequency, before.InputFrequency);
         EXPECT_EQ(after.SymbolRate, before.SymbolRate);
@@ -120,14 +120,14 @@ TEST_F(PanelModes, SharedControlsFollowAllPanelsOnScreen) {
     ASSERT_TRUE(click(q1.programming));
     ASSERT_TRUE(click(q3.programming));
     ASSERT_TRUE(click(q1.readOnly));
-    EXPECT_TRUE(t.app.StatusDisplayEnabled);
+    EXPECT_TRUE(t.app.statusDisplayEnabled);
     EXPECT_EQ(caption(), kLoadCaption);
     EXPECT_FALSE(repetitionAllowed());
 
     // Pressing the button that is already down keeps the mode and runs the switch again.
     ASSERT_TRUE(click(q3.programming));
     EXPECT_TRUE(q3.programming->down());
-    EXPECT_FALSE(t.app.StatusDisplayEnabled);
+    EXPECT_FALSE(t.app.statusDisplayEnabled);
 
     // A view switch leaves the caption alone; the next mode switch counts the S2 panels now on screen.
     t.app.model.userClick("DVBS2");
@@ -140,9 +140,9 @@ TEST_F(PanelModes, SharedControlsFollowAllPanelsOnScreen) {
 
 TEST_F(PanelModes, ModeSwitchStopsRepeatedReading) {
     ASSERT_TRUE(t.app.model.userClick("RadioButton1"));
-    ASSERT_TRUE(t.app.Timer2->enabled());
+    ASSERT_TRUE(t.app.repetitionTimer->enabled());
     ASSERT_TRUE(click(t.app.window.qpsk(2).programming));
-    EXPECT_FALSE(t.app.Timer2->enabled());
+    EXPECT_FALSE(t.app.repetitionTimer->enabled());
     EXPECT_TRUE(t["RadioButton2"].checked());
     EXPECT_FALSE(t["RadioButton1"].checked());
     EXPECT_FALSE(t.app.model.userClick("RadioButton1"));  // not while a panel is in programming mode
@@ -152,7 +152,7 @@ TEST_F(PanelModes, ModeSwitchStopsRepeatedReading) {
 
 TEST_F(PanelModes, ProgrammingARecordWithItsIfOffLimitsWarns) {
     ChannelPanel& p = show(Family::S2, 1);
-    t.app.Channels.at(1, 0).InputFrequency = 15000;
+    t.app.channels.at(1, 0).InputFrequency = 15000;
     ASSERT_TRUE(click(p.programming));
     EXPECT_EQ(p.freqBox->colour(), channel::kIfWarningColour);
     EXPECT_EQ(t["Label41"].text(), channel::kIfWarning);

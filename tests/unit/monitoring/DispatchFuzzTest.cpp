@@ -25,22 +25,23 @@ TEST_F(MonitoringTest, RandomRepliesThroughTheDispatch) {
             if (byte(rng) < 64) reply[base + 46] = static_cast<std::uint8_t>(byte(rng) % 5);
         }
         t.env.locale.set(locales[i % 3]);
-        app.StatusDisplayEnabled = byte(rng) < 230;
-        test::StatusReply::load(app, reply);
-        if (i % 50 == 0) app.Socket.RxLength = static_cast<std::size_t>(byte(rng) * 25);  // wrong lengths too
-        app.CommState = 101;
-        statusDispatch(app);
+        app.statusDisplayEnabled = byte(rng) < 230;
+        // Wrong lengths too: the first bytes of the reply only.
+        const std::size_t length = i % 50 == 0 ? std::min<std::size_t>(byte(rng) * 25u, reply.size()) : reply.size();
+        test::StatusReply::load(app, Bytes(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(length)));
+        app.link.setState(ExchangeState::StatusArrived);
+        showStatusReply(app);
 
-        if (app.Socket.RxLength != 1032) {
+        if (app.link.replyLength() != 1032) {
             EXPECT_EQ(comment(), "Unknown message ! (Size Error)");
             continue;
         }
         for (int ch = 1; ch <= 4; ++ch) {
             const bool qpsk = reply[32 + static_cast<std::size_t>(ch - 1) * 250] > 160;
-            ASSERT_EQ(app.DemodKind[ch - 1], qpsk ? 1 : 2) << i;
+            ASSERT_EQ(app.demodKind[ch - 1], qpsk ? 1 : 2) << i;
             ASSERT_EQ(qpskShown(ch), qpsk) << i;
             ASSERT_NE(qpskShown(ch), s2Shown(ch)) << i;
-            if (!app.StatusDisplayEnabled) continue;
+            if (!app.statusDisplayEnabled) continue;
             const std::size_t lines = panelOnScreen(app, ch).memo->lines().size();
             if (qpsk) ASSERT_TRUE(lines == 3 || lines == 7) << i << " " << lines;
             else ASSERT_TRUE(lines == 3 || (lines >= 18 && lines <= 20)) << i << " " << lines;

@@ -2,7 +2,7 @@
 // with a prepared datagram (or not at all).
 #pragma once
 
-#include "link/Monitoring.h"
+#include "ui/Monitoring.h"
 #include "link/Requests.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
@@ -41,8 +41,8 @@ class MonitoringTest : public ::testing::Test {
 protected:
     MonitoringTest() {
         app.start();
-        app.DeviceAddress = kPeerAddress;
-        peer = std::make_unique<ScriptedPeer>(t.env.network, app.CommandPort);
+        app.link.deviceAddress = kPeerAddress;
+        peer = std::make_unique<ScriptedPeer>(t.env.network, app.link.commandPort);
     }
 
     // The reply the peer gives from now on: family marks of the four blocks, everything else zero.

@@ -24,7 +24,7 @@ TEST_F(MonitoringTest, FamilyMarksChooseEachChannelsPanel) {
         EXPECT_EQ(app.window.qpsk(ch).panel->enabled(), qpskShown(ch)) << ch;
         EXPECT_EQ(app.window.s2(ch).panel->enabled(), s2Shown(ch)) << ch;
     }
-    EXPECT_EQ(app.DemodKind, (std::array<int, 4>{1, 2, 1, 2}));
+    EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 2, 1, 2}));
     EXPECT_TRUE(t["DVBS1"].checked());
     EXPECT_FALSE(t["DVBS2"].checked());
     // Each panel got its own family's page.
@@ -38,7 +38,7 @@ TEST_F(MonitoringTest, MarkAbove160IsQpskAnd160IsS2) {
     answerWith(withMarks(160, 161, 0, 255));
     app.model.userClick("Button10");
     t.advance(20);
-    EXPECT_EQ(app.DemodKind, (std::array<int, 4>{2, 1, 2, 1}));
+    EXPECT_EQ(app.demodKind, (std::array<int, 4>{2, 1, 2, 1}));
     EXPECT_TRUE(s2Shown(1) && qpskShown(2) && s2Shown(3) && qpskShown(4));
     EXPECT_FALSE(t["DVBS1"].checked());
     EXPECT_TRUE(t["DVBS2"].checked());
@@ -76,8 +76,7 @@ TEST_F(MonitoringTest, ReadFromDeviceResetsTheVisiblePanelsBeforeSending) {
     q.ifLabel->setText("Satellite IF Frequency: 1400 MHz");
     q.indicator2->setColour(6);
     app.window.qpsk(2).memo->setLines({"hidden panel keeps this"});
-    app.StatusDisplayEnabled = false;
-    app.ScratchBuffer.assign(100, 0x55);
+    app.statusDisplayEnabled = false;
 
     app.model.userClick("Button10");
 
@@ -104,13 +103,12 @@ TEST_F(MonitoringTest, ReadFromDeviceResetsTheVisiblePanelsBeforeSending) {
     EXPECT_EQ(q.indicator2->colour(), kLampOff);
     EXPECT_EQ(app.window.qpsk(2).memo->lines(), std::vector<std::string>{"hidden panel keeps this"});
 
-    EXPECT_TRUE(app.StatusDisplayEnabled);
-    EXPECT_EQ(app.ScratchBuffer, Bytes(12800, 0));
-    EXPECT_EQ(app.CommState, 100);
-    EXPECT_EQ(app.Socket.RxLength, 0u);
-    EXPECT_EQ(app.Socket.TxMessage, requests::readData());
-    EXPECT_TRUE(app.Timer4->enabled());
-    EXPECT_EQ(app.Timer4->interval(), 300);
+    EXPECT_TRUE(app.statusDisplayEnabled);
+    EXPECT_EQ(app.link.state(), ExchangeState::ReadRequested);
+    EXPECT_EQ(app.link.replyLength(), 0u);
+    EXPECT_EQ(t.env.network.sent.back().data, requests::readData());
+    EXPECT_TRUE(app.link.readingTimer().enabled());
+    EXPECT_EQ(app.link.readingTimer().interval(), 300);
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);
     EXPECT_EQ(readRequests(), 1);
 }
@@ -118,11 +116,11 @@ TEST_F(MonitoringTest, ReadFromDeviceResetsTheVisiblePanelsBeforeSending) {
 TEST_F(MonitoringTest, APanelOnScreenInProgrammingModeStopsTheRead) {
     app.window.qpsk(2).memo->setLines({"editing"});
     app.window.qpsk(2).programming->setDown(true);
-    app.StatusDisplayEnabled = false;
+    app.statusDisplayEnabled = false;
     app.model.userClick("Button10");
     EXPECT_EQ(readRequests(), 0);
     EXPECT_EQ(app.window.qpsk(2).memo->lines(), std::vector<std::string>{"editing"});
-    EXPECT_FALSE(app.StatusDisplayEnabled);
+    EXPECT_FALSE(app.statusDisplayEnabled);
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);  // the lamp lights for either branch
 }
 
@@ -146,7 +144,7 @@ TEST_F(MonitoringTest, RepetitionReadsAfter200MsThenEvery2000Ms) {
     EXPECT_EQ(readRequests(), 1);
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);
     t.advance(20);
-    EXPECT_EQ(app.DemodKind, (std::array<int, 4>{1, 1, 2, 2}));
+    EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 2, 2}));
     t.advance(1979);
     EXPECT_EQ(readRequests(), 1);
     t.advance(1);
@@ -158,7 +156,7 @@ TEST_F(MonitoringTest, RepetitionReadsAfter200MsThenEvery2000Ms) {
     EXPECT_TRUE(t["RadioButton2"].checked());
     EXPECT_FALSE(t["RadioButton1"].checked());
     EXPECT_TRUE(t["Button10"].enabled());
-    EXPECT_FALSE(app.Timer2->enabled());
+    EXPECT_FALSE(app.repetitionTimer->enabled());
     t.advance(10000);
     EXPECT_EQ(readRequests(), 4);
 }
@@ -174,7 +172,7 @@ TEST_F(MonitoringTest, RepetitionKeepsTryingWhenTheDeviceIsSilent) {
 TEST_F(MonitoringTest, StoppingRepeatedReadingLeavesSingleMode) {
     app.model.userClick("RadioButton1");
     stopRepeatedReading(app);
-    EXPECT_FALSE(app.Timer2->enabled());
+    EXPECT_FALSE(app.repetitionTimer->enabled());
     EXPECT_TRUE(t["RadioButton2"].checked());
     EXPECT_FALSE(t["RadioButton1"].checked());
     EXPECT_TRUE(t["Button10"].enabled());
@@ -186,17 +184,17 @@ TEST_F(MonitoringTest, StatusDisplayOffStillSwitchesFamiliesButLeavesContents) {
     StatusReply r = withMarks(100, 200, 100, 200);
     r.text(1, 195, "from device");
     answerWith(r);
-    app.StatusDisplayEnabled = false;
+    app.statusDisplayEnabled = false;
     for (int ch = 1; ch <= 4; ++ch) {
         app.window.qpsk(ch).memo->setLines({"q"});
         app.window.s2(ch).memo->setLines({"s"});
     }
     app.window.s2(1).nameEdit->setText("being edited");
-    const std::string storedName = app.Channels.at(1, 0).ChannelName;
+    const std::string storedName = app.channels.at(1, 0).ChannelName;
     app.model.userClick("RadioButton1");
     t.advance(220);
     EXPECT_EQ(readRequests(), 1);
-    EXPECT_EQ(app.DemodKind, (std::array<int, 4>{2, 1, 2, 1}));
+    EXPECT_EQ(app.demodKind, (std::array<int, 4>{2, 1, 2, 1}));
     EXPECT_TRUE(s2Shown(1) && qpskShown(2));
     EXPECT_TRUE(t["DVBS2"].checked());
     for (int ch = 1; ch <= 4; ++ch) {
@@ -204,22 +202,22 @@ TEST_F(MonitoringTest, StatusDisplayOffStillSwitchesFamiliesButLeavesContents) {
         EXPECT_EQ(app.window.s2(ch).memo->lines(), std::vector<std::string>{"s"});
     }
     EXPECT_EQ(app.window.s2(1).nameEdit->text(), "being edited");
-    EXPECT_EQ(app.Channels.at(1, 0).ChannelName, storedName);
+    EXPECT_EQ(app.channels.at(1, 0).ChannelName, storedName);
 }
 
 TEST_F(MonitoringTest, AReplyOfTheWrongLengthKeepsThePanels) {
     answerWith(withMarks(200, 200, 200, 200));
     app.model.userClick("Button10");
     t.advance(20);
-    ASSERT_EQ(app.DemodKind, (std::array<int, 4>{1, 1, 1, 1}));
+    ASSERT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 1, 1}));
     const auto memo1 = t["Memo1"].lines();
 
     for (std::size_t length : {1031u, 1033u}) {
         answerWith(withMarks(100, 100, 100, 100).resize(length));
-        sendReadRequest(app);
+        requestStatus(app);
         t.advance(20);
         EXPECT_EQ(comment(), "Unknown message ! (Size Error)") << length;
-        EXPECT_EQ(app.DemodKind, (std::array<int, 4>{1, 1, 1, 1})) << length;
+        EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 1, 1})) << length;
         EXPECT_TRUE(qpskShown(1)) << length;
         EXPECT_EQ(t["Memo1"].lines(), memo1) << length;
     }
@@ -227,8 +225,8 @@ TEST_F(MonitoringTest, AReplyOfTheWrongLengthKeepsThePanels) {
 
 TEST_F(MonitoringTest, NoAnswerRedrawsEveryPanelFromZerosAndClearsTheMemos) {
     showFamily(app, 3, 2);
-    app.Channels.at(1, 0).SymbolRate = 27500;
-    app.Channels.at(3, 0).SymbolRate = 27500;
+    app.channels.at(1, 0).SymbolRate = 27500;
+    app.channels.at(3, 0).SymbolRate = 27500;
     t["Memo1"].setLines({"old"});
     app.model.userClick("Button10");
     t.advance(299);
@@ -236,7 +234,7 @@ TEST_F(MonitoringTest, NoAnswerRedrawsEveryPanelFromZerosAndClearsTheMemos) {
     t.advance(1);
     EXPECT_EQ(comment(), "Not found device !   Device answer not received !");
     EXPECT_TRUE(qpskShown(1) && s2Shown(3));  // visibility is not changed
-    EXPECT_EQ(app.DemodKind, (std::array<int, 4>{1, 1, 2, 1}));
+    EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 2, 1}));
     for (int ch = 1; ch <= 4; ++ch) {
         ChannelPanel& p = panelOnScreen(app, ch);
         EXPECT_TRUE(p.memo->lines().empty()) << ch;
@@ -246,16 +244,16 @@ TEST_F(MonitoringTest, NoAnswerRedrawsEveryPanelFromZerosAndClearsTheMemos) {
     EXPECT_EQ(t["Gauge1"].progress(), 128);
     EXPECT_EQ(t["Label8"].text(), "Satellite IF Frequency:  0 MHz");
     EXPECT_EQ(t["Panel35"].colour(), 2113784);
-    EXPECT_EQ(app.Channels.at(1, 0).SymbolRate, 0);
-    EXPECT_EQ(app.Channels.at(3, 0).SymbolRate, 0);
-    EXPECT_EQ(app.CommState, 100);
+    EXPECT_EQ(app.channels.at(1, 0).SymbolRate, 0);
+    EXPECT_EQ(app.channels.at(3, 0).SymbolRate, 0);
+    EXPECT_EQ(app.link.state(), ExchangeState::ReadRequested);
 }
 
 TEST_F(MonitoringTest, ASendFailureIsReportedAndTheNoAnswerPathFollows) {
     t.env.network.failSends = "network unreachable";
     app.model.userClick("Button10");
     EXPECT_EQ(comment(), "Communication Error !  Check IP Address and Cable !");
-    EXPECT_TRUE(app.Timer4->enabled());
+    EXPECT_TRUE(app.link.readingTimer().enabled());
     t.advance(300);
     EXPECT_EQ(comment(), "Not found device !   Device answer not received !");
 }

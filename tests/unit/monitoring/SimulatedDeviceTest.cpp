@@ -10,10 +10,10 @@ class SimulatedDevice : public ::testing::Test {
 protected:
     SimulatedDevice() {
         app.start();
-        app.DeviceAddress = "127.0.0.2";
+        app.link.deviceAddress = "127.0.0.2";
         sim::SimConfig config;
         config.bindAddress = "127.0.0.2";
-        config.port = app.CommandPort;
+        config.port = app.link.commandPort;
         sim = std::make_unique<sim::Simulator>(t.env.network, t.env.clock, config);
         std::string error;
         EXPECT_TRUE(sim->start(&error)) << error;
@@ -29,13 +29,13 @@ TEST_F(SimulatedDevice, OneReadShowsEveryBoardInItsFamilysPanel) {
     sim->device.boards[0].setName("First QPSK");
     sim->device.boards[2].setName("First S2");
     sim->device.boards[3].standby = true;
-    app.DemodKind = {2, 2, 1, 1};  // the opposite of what the device holds
+    app.demodKind = {2, 2, 1, 1};  // the opposite of what the device holds
 
     ASSERT_TRUE(app.model.userClick("Button10"));
     t.advance(300);
     EXPECT_EQ(sim->counters.of(sim::RequestKind::ReadData), 1);
     EXPECT_EQ(app.commentLine().text(), "Comment:");
-    EXPECT_EQ(app.DemodKind, (std::array<int, 4>{1, 1, 2, 2}));
+    EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 2, 2}));
     EXPECT_TRUE(t["DVBS1"].checked());
 
     const sim::Slot& q = sim->device.boards[0];
@@ -54,7 +54,7 @@ TEST_F(SimulatedDevice, OneReadShowsEveryBoardInItsFamilysPanel) {
     EXPECT_EQ(t["Edit7"].text().substr(0, 8), "First S2");
     EXPECT_EQ(t["Memo8"].lines(), (std::vector<std::string>{"", "S2 QUAD Demodulator - 4",
                                                             "                    is switched off !"}));
-    EXPECT_EQ(app.Channels.at(3, 0).SymbolRate, sim->device.boards[2].symbolRateKs);
+    EXPECT_EQ(app.channels.at(3, 0).SymbolRate, sim->device.boards[2].symbolRateKs);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // "Load program to Device" and the Store buttons against the simulated device on the in-memory network.
 #include "RecordFixture.h"
 
-#include "device/Programming.h"
+#include "ui/ProgrammingControls.h"
 #include "link/Requests.h"
 #include "sim/Simulator.h"
 
@@ -16,10 +16,10 @@ constexpr int kLampLit = 2154560;
 class Programming : public RecordTest {
 protected:
     Programming() {
-        t.app.DeviceAddress = kDevice;
+        t.app.link.deviceAddress = kDevice;
         sim::SimConfig config;
         config.bindAddress = kDevice;
-        config.port = t.app.CommandPort;
+        config.port = t.app.link.commandPort;
         config.families = {sim::SlotFamily::Qpsk, sim::SlotFamily::S2, sim::SlotFamily::Qpsk, sim::SlotFamily::S2};
         sim_ = std::make_unique<sim::Simulator>(t.env.network, t.env.clock, config);
         std::string error;
@@ -55,12 +55,12 @@ private:
 TEST_F(Programming, StoreOnAReadOnlyPanelSendsNothing) {
     for (Family f : {Family::Qpsk, Family::S2}) {
         ChannelPanel& p = show(2, f);
-        t.app.CommState = 101;
+        t.app.link.setState(ExchangeState::StatusArrived);
         ASSERT_TRUE(click(p.store));
         EXPECT_EQ(comment(), programming::kStoreAborted);
-        EXPECT_EQ(p.store->tag(), 0);
-        EXPECT_EQ(t.app.CommState, 101);
-        EXPECT_FALSE(t.app.Timer4->enabled());
+        EXPECT_FALSE(storeRequested(t.app, 2, f));
+        EXPECT_EQ(t.app.link.state(), ExchangeState::StatusArrived);
+        EXPECT_FALSE(t.app.link.readingTimer().enabled());
         EXPECT_NE(t["Panel24"].colour(), kLampLit);
     }
     EXPECT_TRUE(t.env.network.sent.empty());
@@ -75,8 +75,8 @@ TEST_F(Programming, EveryStoreButtonProgramsAllFourAndStoresOnlyItsChannel) {
             t.env.network.sent.clear();
             ASSERT_TRUE(click(p.store));
             EXPECT_EQ(t["Panel24"].colour(), kLampLit);
-            EXPECT_EQ(t.app.CommState, 200);
-            EXPECT_EQ(p.store->tag(), 0);
+            EXPECT_EQ(t.app.link.state(), ExchangeState::EnableOn);
+            EXPECT_FALSE(storeRequested(t.app, ch, f));
             for (int other = 1; other <= 4; ++other) EXPECT_EQ(recordOf(other)[0] == 7, other == ch) << other;
             t.advance(100);
             EXPECT_EQ(comment(), "Device programming process succesfully!");
@@ -84,7 +84,7 @@ TEST_F(Programming, EveryStoreButtonProgramsAllFourAndStoresOnlyItsChannel) {
             ASSERT_EQ(sent.size(), 3u);
             EXPECT_EQ(sent[0], requests::enableOn());
             ASSERT_EQ(sent[1].size(), 1042u);
-            EXPECT_TRUE(std::equal(sent[1].begin() + 42, sent[1].end(), t.app.ProgramBuffer.begin()));
+            EXPECT_TRUE(std::equal(sent[1].begin() + 42, sent[1].end(), t.app.programBuffer.begin()));
             EXPECT_EQ(sent[2], requests::enableOff());
         }
     }
@@ -137,7 +137,7 @@ TEST_F(Programming, ASendFailureIsReportedAndTheNoAnswerTextFollows) {
     t.env.network.failSends = "no route";
     ASSERT_TRUE(click(p.store));
     EXPECT_EQ(comment(), texts::kCommError);
-    EXPECT_EQ(t.app.CommState, 200);
+    EXPECT_EQ(t.app.link.state(), ExchangeState::EnableOn);
     t.advance(300);
     EXPECT_EQ(comment(), texts::kNoAnswerReading);
 }

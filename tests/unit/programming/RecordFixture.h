@@ -1,7 +1,8 @@
 // A started program with no settings file, for the programming record and Store tests.
 #pragma once
 
-#include "channel/ProgramRecord.h"
+#include "ui/ChannelOps.h"
+#include "ui/ProgrammingControls.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
 
@@ -23,18 +24,18 @@ protected:
     ChannelPanel& show(int ch, Family family, int m = 0) {
         showFamily(t.app, ch, static_cast<int>(family));
         ChannelPanel& p = t.app.window.panel(family, ch);
-        p.freqBox->setTag(m);
+        setMemoryIndex(t.app, ch, family, m);
         return p;
     }
     void programmingMode(ChannelPanel& p) { ASSERT_TRUE(t.app.model.userClick(p.programming->name())); }
 
     // The record of channel ch as last built.
     Bytes recordOf(int ch) const {
-        const auto at = t.app.ProgramBuffer.begin() + (ch - 1) * 250;
+        const auto at = t.app.programBuffer.begin() + (ch - 1) * 250;
         return Bytes(at, at + 250);
     }
     Bytes build(int ch) {
-        BuildProgramRecords(t.app);
+        buildProgramRecords(t.app);
         return recordOf(ch);
     }
     static Bytes slice(const Bytes& r, std::size_t at, std::size_t n) {

@@ -45,7 +45,9 @@ TEST(SettingsDate, WrittenTextReadsBackTheSameMomentInEveryLocale) {
             const auto back = parseSettingsDate(formats, stored, 2026);
             ASSERT_TRUE(back.has_value()) << name << ": " << stored;
             EXPECT_EQ(*back, t) << name << ": " << stored;
-            if (formats.longTime.find('t') != std::string::npos) EXPECT_EQ(back->zone, t.zone) << name;
+            if (formats.longTime.find('t') != std::string::npos) {
+                EXPECT_EQ(back->zone, t.zone) << name;
+            }
         }
     }
 }

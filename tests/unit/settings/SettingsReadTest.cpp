@@ -1,5 +1,6 @@
+#include "ui/ChannelOps.h"
 #include "settings/ProfileFile.h"
-#include "settings/Settings.h"
+#include "ui/SettingsControls.h"
 #include "support/TestApp.h"
 #include "ui/Address.h"
 
@@ -22,13 +23,13 @@ struct Program {
         t.app.start();
     }
     App& app() { return t.app; }
-    ChannelMemory& record(int ch, int m) { return t.app.Channels.at(ch, m); }
+    ChannelMemory& record(int ch, int m) { return t.app.channels.at(ch, m); }
 };
 
 void expectDefaultRecords(App& app) {
     for (int ch = 1; ch <= 4; ++ch)
         for (int m = 0; m < 10; ++m) {
-            const ChannelMemory& r = app.Channels.at(ch, m);
+            const ChannelMemory& r = app.channels.at(ch, m);
             EXPECT_EQ(r.ChannelName, "Write your channel identifier here!");
             EXPECT_EQ(r.LnbSelector, 2);
             EXPECT_EQ(r.UserLnbFrequency, 10800);
@@ -37,7 +38,7 @@ void expectDefaultRecords(App& app) {
         }
 }
 
-TEST(ReadSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
+TEST(readSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
     Program p;
     // Change what a read sets, then read a file that is not there.
     p.app().model.userClick("CheckBox1");
@@ -46,12 +47,12 @@ TEST(ReadSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
     p.t["Magyar1"].setChecked(true);
     p.t["English1"].setChecked(false);
     p.app().model.userClick("DVBS2");
-    p.app().window.s2(2).freqBox->setTag(5);
-    p.app().CommandPort = 1;
+    setMemoryIndex(p.app(), 2, Family::S2, 5);
+    p.app().link.commandPort = 1;
     p.record(3, 4) = {"x", 0, 1, 2, 3, 4, 5, 6};
 
     const std::string missing = p.dir.file("nowhere.ini");
-    ReadSettings(p.app(), missing);
+    readSettings(p.app(), missing);
 
     EXPECT_EQ(p.t["Label41"].text(), missing + " file not found !");
     EXPECT_TRUE(p.t["CheckBox1"].checked());
@@ -59,16 +60,16 @@ TEST(ReadSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
     EXPECT_FALSE(p.t["Edit5"].visible());
     EXPECT_EQ(p.t["Edit5"].text(), "192.168.1.101");
     EXPECT_EQ(p.t["UpDown1"].position(), 101);
-    EXPECT_EQ(p.app().DeviceAddress, "10.123.13.101");
+    EXPECT_EQ(p.app().link.deviceAddress, "10.123.13.101");
     EXPECT_EQ(p.t["Label37"].text(), "IP Address:  10.123.13.101");
     EXPECT_TRUE(p.t["English1"].checked());
     EXPECT_FALSE(p.t["Magyar1"].checked());
     EXPECT_TRUE(p.t["DVBS1"].checked());
     EXPECT_FALSE(p.t["DVBS2"].checked());
-    EXPECT_EQ(p.app().CommandPort, 56922);
-    EXPECT_EQ(p.app().StreamPort, 59922);
+    EXPECT_EQ(p.app().link.commandPort, 56922);
+    EXPECT_EQ(p.app().streamPort, 59922);
     for (int ch = 1; ch <= 4; ++ch) {
-        EXPECT_EQ(p.app().DemodKind[ch - 1], 1);
+        EXPECT_EQ(p.app().demodKind[ch - 1], 1);
         EXPECT_TRUE(p.app().window.qpsk(ch).panel->visible());
         EXPECT_EQ(p.app().window.qpsk(ch).freqBox->tag(), 1) << ch;
     }
@@ -77,7 +78,7 @@ TEST(ReadSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
     EXPECT_EQ(p.record(3, 4).FecSelector, 5);  // a missing FEC key keeps the record's value
 }
 
-TEST(ReadSettings, UserDefinedAddressIsNormalisedAndMovesTheUpDown) {
+TEST(readSettings, UserDefinedAddressIsNormalisedAndMovesTheUpDown) {
     Program p("[IP Address]\nUse KT-Net=0\nUser Defined IP=192.168.001.050\nUp-Down IP-4=77\n");
     EXPECT_FALSE(p.t["CheckBox1"].checked());
     EXPECT_EQ(p.t["CheckBox1"].text(), "KT-Net");  // the box's click handler ran
@@ -86,18 +87,18 @@ TEST(ReadSettings, UserDefinedAddressIsNormalisedAndMovesTheUpDown) {
     EXPECT_EQ(p.t["Edit5"].colour(), colours::kField);
     EXPECT_EQ(p.t["Edit5"].text(), "192.168.1.50");
     EXPECT_EQ(p.t["UpDown1"].position(), 50);
-    EXPECT_EQ(p.app().DeviceAddress, "192.168.1.50");
+    EXPECT_EQ(p.app().link.deviceAddress, "192.168.1.50");
     EXPECT_EQ(p.t["Label37"].text(), "IP Address:  192.168.1.50");
 }
 
-TEST(ReadSettings, FamiliesPerChannelAndOnlyChannelOneMovesTheViewMarks) {
+TEST(readSettings, FamiliesPerChannelAndOnlyChannelOneMovesTheViewMarks) {
     Program p("[Settings]\nDemod-type1=1\nDemod-type2=2\nDemod-type3=7\nCh1-memo=4\nCh2-memo=6\nCh3-memo=12\n");
     EXPECT_TRUE(p.t["DVBS1"].checked());
     EXPECT_FALSE(p.t["DVBS2"].checked());
     const int expected[] = {1, 2, 2, 1};
     for (int ch = 1; ch <= 4; ++ch) {
         const bool qpsk = expected[ch - 1] == 1;
-        EXPECT_EQ(p.app().DemodKind[ch - 1], expected[ch - 1]);
+        EXPECT_EQ(p.app().demodKind[ch - 1], expected[ch - 1]);
         EXPECT_EQ(p.app().window.qpsk(ch).panel->visible(), qpsk);
         EXPECT_EQ(p.app().window.qpsk(ch).panel->enabled(), qpsk);
         EXPECT_EQ(p.app().window.s2(ch).panel->visible(), !qpsk);
@@ -114,7 +115,7 @@ TEST(ReadSettings, FamiliesPerChannelAndOnlyChannelOneMovesTheViewMarks) {
     EXPECT_TRUE(s2First.app().window.qpsk(2).panel->visible());
 }
 
-TEST(ReadSettings, S2SymbolRateBoxFollowsAutoSearching) {
+TEST(readSettings, S2SymbolRateBoxFollowsAutoSearching) {
     TempFolder dir;
     dir.write("Settings/TQ3460a.ini", "[Settings]\nDemod-type1=2\nDemod-type2=2\n");
     TestApp t(dir.path());
@@ -127,7 +128,7 @@ TEST(ReadSettings, S2SymbolRateBoxFollowsAutoSearching) {
     EXPECT_TRUE(t.app.window.s2(2).symbolBox->enabled());
 }
 
-TEST(ReadSettings, OutOfRangeAndMalformedNumbersTakeTheirRules) {
+TEST(readSettings, OutOfRangeAndMalformedNumbersTakeTheirRules) {
     const struct {
         const char* file;
         int upDown, commandPort, streamPort;
@@ -140,13 +141,13 @@ TEST(ReadSettings, OutOfRangeAndMalformedNumbersTakeTheirRules) {
     for (const auto& c : cases) {
         Program p(c.file);
         EXPECT_EQ(p.t["UpDown1"].position(), c.upDown) << c.file;
-        EXPECT_EQ(p.app().CommandPort, c.commandPort) << c.file;
-        EXPECT_EQ(p.app().StreamPort, c.streamPort) << c.file;
-        EXPECT_EQ(p.app().DeviceAddress, "10.123.13." + std::to_string(c.upDown));
+        EXPECT_EQ(p.app().link.commandPort, c.commandPort) << c.file;
+        EXPECT_EQ(p.app().streamPort, c.streamPort) << c.file;
+        EXPECT_EQ(p.app().link.deviceAddress, "10.123.13." + std::to_string(c.upDown));
     }
 }
 
-TEST(ReadSettings, RecordsWithNamesCutConvertedAndDefaulted) {
+TEST(readSettings, RecordsWithNamesCutConvertedAndDefaulted) {
     const std::string longName(250, 'N');
     Program p("[Demodulator-2]\n"
               "27 Name of Channel-7=" + longName + "\n"
@@ -170,7 +171,7 @@ TEST(ReadSettings, RecordsWithNamesCutConvertedAndDefaulted) {
     EXPECT_EQ(p.record(1, 7).ChannelName, "Write your channel identifier here!");
 }
 
-TEST(ReadSettings, DateDecidesBetweenProjectLineAndFileLine) {
+TEST(readSettings, DateDecidesBetweenProjectLineAndFileLine) {
     Program saved("[Project]\nDate=08/12/2026 14:05:09\nName=Rack \xE9s\n");
     EXPECT_EQ(saved.t["Label41"].text(), "Project name: Rack \xC3\xA9s    Date of last saving: 08/12/2026   14:05:09");
 
@@ -180,13 +181,13 @@ TEST(ReadSettings, DateDecidesBetweenProjectLineAndFileLine) {
     // Unparsable (another locale's form) or the zero moment: the file line, although the rest applies.
     for (const char* date : {"12/8/26 2:05:09 PM CET", "30/12/1899 00:00:00", ""}) {
         Program p(std::string("[Project]\nDate=") + date + "\nName=Rack\nHelp=1\n");
-        EXPECT_EQ(p.t["Label41"].text(), p.app().SettingsFile + " file not found !") << date;
+        EXPECT_EQ(p.t["Label41"].text(), p.app().files.settingsFile + " file not found !") << date;
         EXPECT_TRUE(p.t["Magyar1"].checked());
     }
 }
 
 // Files built from pieces of real lines and random bytes: every read ends with a usable address.
-TEST(ReadSettings, GarbageFilesNeverBreakTheProgram) {
+TEST(readSettings, GarbageFilesNeverBreakTheProgram) {
     const char* pieces[] = {"[Project]", "[IP Address]", "[Settings]", "[Demodulator-1]", "Date=", "Use KT-Net=",
                             "User Defined IP=", "Demod-type1=", "Ch1-memo=", "10 Name of Channel-0=", "=", "[", "]",
                             "\r\n", "\n", "0x", "-", "99999999999", "\xFF\xFE", "\xEF\xBB\xBF", "/", ":", " "};
@@ -199,20 +200,20 @@ TEST(ReadSettings, GarbageFilesNeverBreakTheProgram) {
             else text += pieces[random() % std::size(pieces)];
         }
         p.dir.write("garbage.ini", text);
-        ReadSettings(p.app(), p.dir.file("garbage.ini"));
-        const ParsedAddress a = ParseAddressText(p.app().DeviceAddress);
-        EXPECT_EQ(a.prefix + std::to_string(a.lastByte), p.app().DeviceAddress) << text;
+        readSettings(p.app(), p.dir.file("garbage.ini"));
+        const ParsedAddress a = parseAddressText(p.app().link.deviceAddress);
+        EXPECT_EQ(a.prefix + std::to_string(a.lastByte), p.app().link.deviceAddress) << text;
     }
-    EXPECT_TRUE(WriteSettings(p.app(), p.dir.file("rewritten.ini")));
+    EXPECT_TRUE(writeSettings(p.app(), p.dir.file("rewritten.ini")));
 }
 
-TEST(ReadSettings, ExampleFileNamesTheDevicesAndPointsAtLoopback) {
+TEST(readSettings, ExampleFileNamesTheDevicesAndPointsAtLoopback) {
     Program p;
     const std::string example = std::string(VELMAREN_SOURCE_DIR) + "/examples/TQ3460a.ini";
-    ReadSettings(p.app(), example);
-    EXPECT_EQ(p.app().DeviceAddress, "127.0.0.2");
+    readSettings(p.app(), example);
+    EXPECT_EQ(p.app().link.deviceAddress, "127.0.0.2");
     EXPECT_FALSE(p.t["CheckBox1"].checked());
-    EXPECT_EQ(p.app().CommandPort, 56922);
+    EXPECT_EQ(p.app().link.commandPort, 56922);
     for (int code : {3460, 3461, 3519, 3520, 3560, 3561}) {
         const std::string name = readProfileString(example, "Device Name", "KT-" + std::to_string(code), "");
         EXPECT_FALSE(name.empty()) << code;

@@ -1,5 +1,6 @@
+#include "ui/ChannelOps.h"
 #include "settings/ProfileFile.h"
-#include "settings/Settings.h"
+#include "ui/SettingsControls.h"
 #include "support/TestApp.h"
 #include "ui/ViewSwitch.h"
 
@@ -45,52 +46,52 @@ void changeEverything(App& app) {
     app.model["English1"].setChecked(false);
     showFamily(app, 2, 2);
     showFamily(app, 4, 2);
-    app.window.qpsk(1).freqBox->setTag(3);
-    app.window.s2(2).freqBox->setTag(9);
-    app.window.qpsk(3).freqBox->setTag(0);
-    app.window.s2(4).freqBox->setTag(7);
+    setMemoryIndex(app, 1, Family::Qpsk, 3);
+    setMemoryIndex(app, 2, Family::S2, 9);
+    setMemoryIndex(app, 3, Family::Qpsk, 0);
+    setMemoryIndex(app, 4, Family::S2, 7);
     for (int ch = 1; ch <= 4; ++ch)
         for (int m = 0; m < 10; ++m)
-            app.Channels.at(ch, m) = {"Ch" + std::to_string(ch * 10 + m) + " \xC3\xA9t\xC3\xA9", m % 5, 9000 + ch,
+            app.channels.at(ch, m) = {"Ch" + std::to_string(ch * 10 + m) + " \xC3\xA9t\xC3\xA9", m % 5, 9000 + ch,
                                       11000 + m, 0, 20000 + ch * 100 + m, (ch + m) % 8, 0};
 }
 
 // Set VELMAREN_UPDATE_GOLDEN=1 to rewrite the golden file after a deliberate change of the format.
-TEST(WriteSettings, NewFileHasTheSectionAndKeyOrderOfTheGoldenFile) {
+TEST(writeSettings, NewFileHasTheSectionAndKeyOrderOfTheGoldenFile) {
     const std::string golden = "tests/unit/settings/data/defaults-written.ini";
     Program p;
-    ASSERT_TRUE(WriteSettings(p.app(), p.app().SettingsFile));
+    ASSERT_TRUE(writeSettings(p.app(), p.app().files.settingsFile));
     if (std::getenv("VELMAREN_UPDATE_GOLDEN"))
         std::ofstream(std::string(VELMAREN_SOURCE_DIR) + "/" + golden, std::ios::binary) << p.settingsText();
     EXPECT_EQ(p.settingsText(), readSourceFile(golden));
 }
 
-TEST(WriteSettings, SaveThenLoadGivesBackEveryValue) {
+TEST(writeSettings, SaveThenLoadGivesBackEveryValue) {
     Program p;
     changeEverything(p.app());
     const std::string file = p.dir.file("Settings/other.ini");
-    ASSERT_TRUE(WriteSettings(p.app(), file));
-    EXPECT_EQ(p.t["Label41"].text(), p.app().SettingsFile + " file not found !");  // saving leaves the comment
+    ASSERT_TRUE(writeSettings(p.app(), file));
+    EXPECT_EQ(p.t["Label41"].text(), p.app().files.settingsFile + " file not found !");  // saving leaves the comment
 
     Program q;
-    ReadSettings(q.app(), file);
+    readSettings(q.app(), file);
     EXPECT_EQ(q.t["Label41"].text(),
               "Project name: DVB-S/DVB-S2 Demodulator QUAD    Date of last saving: 08/12/2026   10:00:00");
     EXPECT_FALSE(q.t["CheckBox1"].checked());
     EXPECT_EQ(q.t["UpDown1"].position(), 9);  // the typed address's own last byte
     EXPECT_EQ(q.t["Edit5"].text(), "10.0.0.9");
-    EXPECT_EQ(q.app().DeviceAddress, "10.0.0.9");
+    EXPECT_EQ(q.app().link.deviceAddress, "10.0.0.9");
     EXPECT_TRUE(q.t["Magyar1"].checked());
     EXPECT_FALSE(q.t["English1"].checked());
-    EXPECT_EQ(q.app().DemodKind, (std::array<int, 4>{1, 2, 1, 2}));
+    EXPECT_EQ(q.app().demodKind, (std::array<int, 4>{1, 2, 1, 2}));
     EXPECT_EQ(q.app().window.qpsk(1).freqBox->tag(), 3);
     EXPECT_EQ(q.app().window.s2(2).freqBox->tag(), 9);
     EXPECT_EQ(q.app().window.qpsk(3).freqBox->tag(), 0);
     EXPECT_EQ(q.app().window.s2(4).freqBox->tag(), 7);
     for (int ch = 1; ch <= 4; ++ch)
         for (int m = 0; m < 10; ++m) {
-            const ChannelMemory& a = p.app().Channels.at(ch, m);
-            const ChannelMemory& b = q.app().Channels.at(ch, m);
+            const ChannelMemory& a = p.app().channels.at(ch, m);
+            const ChannelMemory& b = q.app().channels.at(ch, m);
             EXPECT_EQ(b.ChannelName, a.ChannelName);
             EXPECT_EQ(b.LnbSelector, a.LnbSelector);
             EXPECT_EQ(b.UserLnbFrequency, a.UserLnbFrequency);
@@ -101,7 +102,7 @@ TEST(WriteSettings, SaveThenLoadGivesBackEveryValue) {
     EXPECT_EQ(readProfileString(file, "Demodulator-1", "10 Name of Channel-0", ""), "Ch10 \xE9t\xE9");  // Latin-1
 }
 
-TEST(WriteSettings, DateComesBackInTwoLocalesWithShortYearAndZone) {
+TEST(writeSettings, DateComesBackInTwoLocalesWithShortYearAndZone) {
     const struct {
         LocaleFormats formats;
         const char* stored;
@@ -113,21 +114,21 @@ TEST(WriteSettings, DateComesBackInTwoLocalesWithShortYearAndZone) {
     for (const auto& c : cases) {
         Program p;
         p.t.env.locale.set(c.formats);
-        ASSERT_TRUE(WriteSettings(p.app(), p.app().SettingsFile));
-        EXPECT_EQ(readProfileString(p.app().SettingsFile, "Project", "Date", ""), c.stored);
-        ReadSettings(p.app(), p.app().SettingsFile);
+        ASSERT_TRUE(writeSettings(p.app(), p.app().files.settingsFile));
+        EXPECT_EQ(readProfileString(p.app().files.settingsFile, "Project", "Date", ""), c.stored);
+        readSettings(p.app(), p.app().files.settingsFile);
         EXPECT_EQ(p.t["Label41"].text(),
                   std::string("Project name: DVB-S/DVB-S2 Demodulator QUAD    Date of last saving: ") + c.shown);
     }
 }
 
-TEST(WriteSettings, KeepsUnrelatedLinesAndKeysNeverWritten) {
+TEST(writeSettings, KeepsUnrelatedLinesAndKeysNeverWritten) {
     Program p;
     const std::string before =
         "; site notes\r\n[Device Name]\r\nKT-3460=Rack one\r\n\r\n[Project]\r\nportCom=0xDE5A\r\nDate=old\r\n"
         "[Mine]\r\nanything=1\r\n";
     p.dir.write("Settings/TQ3460a.ini", before);
-    ASSERT_TRUE(WriteSettings(p.app(), p.app().SettingsFile));
+    ASSERT_TRUE(writeSettings(p.app(), p.app().files.settingsFile));
     const std::string after = p.settingsText();
     EXPECT_EQ(after.substr(0, after.find("Date=")), "; site notes\r\n[Device Name]\r\nKT-3460=Rack one\r\n\r\n"
                                                     "[Project]\r\nportCom=0xDE5A\r\n");
@@ -135,16 +136,16 @@ TEST(WriteSettings, KeepsUnrelatedLinesAndKeysNeverWritten) {
     EXPECT_EQ(after.substr(mine, after.find('[', mine + 1) - mine), "[Mine]\r\nanything=1\r\n\r\n");
     for (std::size_t i = after.find('\n'); i != std::string::npos; i = after.find('\n', i + 1))
         EXPECT_EQ(after[i - 1], '\r') << "line break of the file kept for new lines";
-    EXPECT_EQ(readProfileString(p.app().SettingsFile, "project", "PORTCOM", ""), "0xDE5A");
+    EXPECT_EQ(readProfileString(p.app().files.settingsFile, "project", "PORTCOM", ""), "0xDE5A");
 }
 
-TEST(WriteSettings, ReplacesTheFileOnceWithTheKeyByKeyResult) {
+TEST(writeSettings, ReplacesTheFileOnceWithTheKeyByKeyResult) {
     Program p;
     changeEverything(p.app());
     const std::string start = "[Demodulator-3]\n35 FEC Selector=9\n[Project]\nName=x\n";
     p.dir.write("Settings/batch.ini", start);
     p.dir.write("Settings/single.ini", start);
-    ASSERT_TRUE(WriteSettings(p.app(), p.dir.file("Settings/batch.ini")));
+    ASSERT_TRUE(writeSettings(p.app(), p.dir.file("Settings/batch.ini")));
     // Key by key, each write starting from the file text the previous one left.
     std::string single = start;
     for (const ProfileWrite& w : settingsWrites(p.app(), p.t.env.clock.now())) {
@@ -155,10 +156,10 @@ TEST(WriteSettings, ReplacesTheFileOnceWithTheKeyByKeyResult) {
     EXPECT_EQ(p.dir.read("Settings/batch.ini"), single);
 }
 
-TEST(WriteSettings, UnwritableFileShowsTheErrorBox) {
+TEST(writeSettings, UnwritableFileShowsTheErrorBox) {
     Program p(false);
-    EXPECT_FALSE(WriteSettings(p.app(), p.app().SettingsFile));
-    EXPECT_EQ(p.t.env.dialogs.errors, std::vector<std::string>{"Unable to write to " + p.app().SettingsFile});
+    EXPECT_FALSE(writeSettings(p.app(), p.app().files.settingsFile));
+    EXPECT_EQ(p.t.env.dialogs.errors, std::vector<std::string>{"Unable to write to " + p.app().files.settingsFile});
     EXPECT_FALSE(std::filesystem::exists(p.dir.file("Settings")));
 }
 
@@ -170,8 +171,8 @@ TEST(SettingsExitPaths, FailedSaveKeepsTheProgramOpenWithItsState) {
     EXPECT_EQ(p.t.env.dialogs.errors.size(), 2u);
     EXPECT_FALSE(p.quit());
     EXPECT_FALSE(p.app().buffersReleased);
-    EXPECT_EQ(p.app().ProgramBuffer.size(), 6400u);
-    EXPECT_EQ(p.app().DeviceAddress, "10.123.13.101");
+    EXPECT_EQ(p.app().programBuffer.size(), 6400u);
+    EXPECT_EQ(p.app().link.deviceAddress, "10.123.13.101");
 }
 
 TEST(SettingsExitPaths, ClosePromptAsksAtTheWindowCornerAndSavesOnYesOnly) {
@@ -189,7 +190,7 @@ TEST(SettingsExitPaths, ClosePromptAsksAtTheWindowCornerAndSavesOnYesOnly) {
         EXPECT_EQ(asked.y, 110);
         EXPECT_TRUE(p.quit());
         EXPECT_TRUE(p.app().buffersReleased);
-        EXPECT_TRUE(p.app().ProgramBuffer.empty());
+        EXPECT_TRUE(p.app().programBuffer.empty());
         if (yes) EXPECT_NE(p.settingsText().find("Name=DVB-S/DVB-S2 Demodulator QUAD"), std::string::npos);
         else EXPECT_EQ(p.settingsText(), "[Project]\nHelp=1\n");
     }
@@ -233,7 +234,7 @@ TEST(SettingsMenu, DialogsAskWithExtensionFilterTitleAndFolder) {
         EXPECT_EQ(a.request.initialFolder, p.dir.file("Settings"));
     }
     // Neither a save elsewhere nor a load changes which file the exit paths write.
-    EXPECT_EQ(p.app().SettingsFile, p.dir.file("Settings/TQ3460a.ini"));
+    EXPECT_EQ(p.app().files.settingsFile, p.dir.file("Settings/TQ3460a.ini"));
 }
 
 TEST(SettingsMenu, CancelClearsTheCommentLine) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "status/StatusPages.h"
+#include "status/StatusBlock.h"
+#include "ui/Monitoring.h"
 #include "support/TestApp.h"
 #include "unit/status/StatusReply.h"
 
@@ -26,16 +28,16 @@ protected:
     PageTest() : t(dir.path()) { t.app.start(); }
 
     Component& c(const std::string& name) { return t[name]; }
-    ChannelMemory& record0(int ch) { return t.app.Channels.at(ch, 0); }
+    ChannelMemory& record0(int ch) { return t.app.channels.at(ch, 0); }
     std::vector<std::string> memo(const std::string& name) { return t[name].lines(); }
 
     void showQpsk(const StatusReply& r, int ch) {
         r.loadInto(t.app);
-        ShowQpskStatus(t.app, ch);
+        showStatusPage(t.app, ch, Family::Qpsk);
     }
     void showS2(const StatusReply& r, int ch) {
         r.loadInto(t.app);
-        ShowS2Status(t.app, ch);
+        showStatusPage(t.app, ch, Family::S2);
     }
 
     TempFolder dir;

@@ -75,7 +75,7 @@ TEST_F(QpskPage, LockedInvertedPageFillsPanelAndRecordZero) {
         .text(2, 70, "Sat1")
         .u8(2, 120, 1)
         .date(2, 121, test::kMarch15Noon);
-    t.app.Channels.at(2, 4).ChannelName = "record 4 untouched";
+    t.app.channels.at(2, 4).ChannelName = "record 4 untouched";
     showQpsk(r, 2);
 
     EXPECT_EQ(joined(memo("Memo2")), joined({
@@ -109,7 +109,7 @@ TEST_F(QpskPage, LockedInvertedPageFillsPanelAndRecordZero) {
     EXPECT_EQ(m.SymbolRate, 27500);
     EXPECT_EQ(m.FecSelector, 5);
     EXPECT_EQ(m.IfNegative, 1);
-    EXPECT_EQ(t.app.Channels.at(2, 4).ChannelName, "record 4 untouched");
+    EXPECT_EQ(t.app.channels.at(2, 4).ChannelName, "record 4 untouched");
 }
 
 TEST_F(QpskPage, SwitchedOffShowsThreeLinesAndKeepsEverythingElse) {
@@ -289,7 +289,7 @@ TEST_F(QpskPage, NumbersAndDatesFollowTheLocale) {
 }
 
 TEST_F(QpskPage, NothingIsWrittenWhileStatusDisplayIsOff) {
-    t.app.StatusDisplayEnabled = false;
+    t.app.statusDisplayEnabled = false;
     c("Memo1").setLines({"editing"});
     c("Edit1").setText("user's name");
     record0(1).ChannelName = "user's record";
@@ -302,17 +302,18 @@ TEST_F(QpskPage, NothingIsWrittenWhileStatusDisplayIsOff) {
     EXPECT_EQ(c("SpeedButton19").down(), true);
 }
 
-TEST_F(QpskPage, ShortOrReleasedBuffersReadAsZeros) {
+TEST_F(QpskPage, ShortRepliesReadAsZeros) {
     StatusReply r;
     r.text(1, 70, "stale");
-    r.loadInto(t.app);
-    t.app.Socket.RxBuffer.resize(100);  // whatever happened to it, the page reads no byte beyond its end
-    t.app.StatusBuffer.clear();
-    ShowQpskStatus(t.app, 1);
+    // However short the reply, the page reads no byte beyond its end.
+    const Bytes cut(r.bytes().begin(), r.bytes().begin() + 100);
+    showQpskPage(status::decodeQpskBlock(status::blockOfReply(cut, 1)),
+                 {1, t.app.window.qpsk(1), record0(1), c("AboutBox.Label1"), t.app.platform.locale.formats()});
     EXPECT_EQ(c("Edit1").text(), "");
     EXPECT_EQ(memo("Memo1").size(), 7u);
-    ShowQpskStatus(t.app, 0);  // out-of-range channels do nothing
-    ShowQpskStatus(t.app, 5);
+    r.loadInto(t.app);
+    showStatusPage(t.app, 0, Family::Qpsk);  // out-of-range channels do nothing
+    showStatusPage(t.app, 5, Family::Qpsk);
 }
 
 }  // namespace

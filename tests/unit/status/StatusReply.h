@@ -47,12 +47,9 @@ public:
     }
     const Bytes& bytes() const { return bytes_; }
 
-    // As the receive path leaves it: copied to the start of RxBuffer, RxLength set.
+    // As the receive path leaves it: copied to the start of the link's reply buffer, its length kept.
     void loadInto(App& app) const { load(app, bytes_); }
-    static void load(App& app, const Bytes& datagram) {
-        std::copy(datagram.begin(), datagram.end(), app.Socket.RxBuffer.begin());
-        app.Socket.RxLength = datagram.size();
-    }
+    static void load(App& app, const Bytes& datagram) { app.link.storeReply(datagram); }
 
 private:
     static std::size_t at(int channel, std::size_t k) { return 32 + static_cast<std::size_t>(channel - 1) * 250 + k; }

@@ -1,5 +1,5 @@
 #include "support/TestApp.h"
-#include "ui/MainWindow.h"
+#include "model/MainWindow.h"
 
 #include <gtest/gtest.h>
 

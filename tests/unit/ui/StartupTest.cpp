@@ -12,11 +12,11 @@ TEST(Startup, RunsTheThreeWindowCreationsInOrderAndSendsNothing) {
     TempFolder dir;
     TestApp t(dir.path());
     t.app.start();
-    EXPECT_EQ(t.app.startupLog, (std::vector<std::string>{"FormQ_OnCreate", "Form_Oncreate", "AboutBox"}));
+    EXPECT_EQ(t.app.startupLog, (std::vector<std::string>{"main window", "device link", "AboutBox"}));
     t.advance(10000);
     EXPECT_TRUE(t.env.network.sent.empty());
-    EXPECT_FALSE(t.app.Socket.active());
-    for (Timer* timer : {t.app.Timer1.get(), t.app.Timer2.get(), t.app.Timer3.get(), t.app.Timer4.get()})
+    EXPECT_FALSE(t.app.link.active());
+    for (Timer* timer : {&t.app.link.generalTimer(), t.app.repetitionTimer.get(), t.app.lampTimer.get(), &t.app.link.readingTimer()})
         EXPECT_FALSE(timer->enabled());
 }
 
@@ -24,17 +24,15 @@ TEST(Startup, CreatesBuffersAndTakesTheCurrentDirectory) {
     TempFolder dir;
     TestApp t(dir.path());
     t.app.start();
-    EXPECT_EQ(t.app.ProgramFolder, dir.path());
-    EXPECT_EQ(t.app.SettingsFile, dir.path() + "/Settings/TQ3460a.ini");
-    EXPECT_EQ(t.app.ProgramBuffer.size(), 6400u);
-    EXPECT_EQ(t.app.StatusBuffer.size(), 6400u);
-    EXPECT_EQ(t.app.ScratchBuffer.size(), 6400u);
-    EXPECT_EQ(t.app.Socket.RxBuffer.size(), 6400u);
-    EXPECT_EQ(t.app.CommState, 0);
-    EXPECT_TRUE(t.app.StatusDisplayEnabled);
-    EXPECT_EQ(t.app.dialogFolder, dir.path() + "/Settings");
-    EXPECT_EQ(t.app.Socket.commandLocalPort, 56922);
-    EXPECT_EQ(t.app.Socket.streamLocalPort, 59922);
+    EXPECT_EQ(t.app.files.programFolder, dir.path());
+    EXPECT_EQ(t.app.files.settingsFile, dir.path() + "/Settings/TQ3460a.ini");
+    EXPECT_EQ(t.app.programBuffer.size(), 6400u);
+    EXPECT_EQ(t.app.link.reply().size(), 6400u);
+    EXPECT_EQ(t.app.link.state(), ExchangeState::Idle);
+    EXPECT_TRUE(t.app.statusDisplayEnabled);
+    EXPECT_EQ(t.app.files.dialogFolder, dir.path() + "/Settings");
+    EXPECT_EQ(t.app.link.localPort, 56922);
+    EXPECT_EQ(t.app.streamPort, 59922);
 }
 
 TEST(Startup, WithoutSettingsFileShowsDefaultsAndTheFileLine) {
@@ -46,12 +44,12 @@ TEST(Startup, WithoutSettingsFileShowsDefaultsAndTheFileLine) {
     EXPECT_FALSE(t["DVBS2"].checked());
     EXPECT_TRUE(t["English1"].checked());
     EXPECT_FALSE(t["Magyar1"].checked());
-    EXPECT_EQ(t.app.DeviceAddress, "10.123.13.101");
+    EXPECT_EQ(t.app.link.deviceAddress, "10.123.13.101");
     EXPECT_EQ(t["Label37"].text(), "IP Address:  10.123.13.101");
     for (int ch = 1; ch <= 4; ++ch) {
         EXPECT_TRUE(t.app.window.qpsk(ch).panel->visible());
         EXPECT_FALSE(t.app.window.s2(ch).panel->visible());
-        EXPECT_EQ(t.app.DemodKind[ch - 1], 1);
+        EXPECT_EQ(t.app.demodKind[ch - 1], 1);
     }
     EXPECT_FALSE(t["AboutBox"].visible());
     EXPECT_FALSE(t["FormR"].visible());

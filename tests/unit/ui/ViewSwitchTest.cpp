@@ -16,7 +16,7 @@ void expectOnePanelPerPlace(App& app) {
         EXPECT_NE(q.visible(), s.visible()) << ch;
         EXPECT_EQ(q.visible(), q.enabled()) << ch;
         EXPECT_EQ(s.visible(), s.enabled()) << ch;
-        EXPECT_EQ(app.DemodKind[ch - 1], q.visible() ? 1 : 2);
+        EXPECT_EQ(app.demodKind[ch - 1], q.visible() ? 1 : 2);
     }
 }
 
@@ -61,9 +61,9 @@ TEST(ViewSwitch, ChannelFamiliesCanDifferUntilTheViewBringsThemTogether) {
     expectOnePanelPerPlace(t.app);
     EXPECT_TRUE(t.app.window.s2(2).panel->visible());
     EXPECT_TRUE(t.app.window.qpsk(3).panel->visible());
-    DVBS2Click(t.app);
+    showS2View(t.app);
     expectOnePanelPerPlace(t.app);
-    EXPECT_EQ(t.app.DemodKind, (std::array<int, 4>{2, 2, 2, 2}));
+    EXPECT_EQ(t.app.demodKind, (std::array<int, 4>{2, 2, 2, 2}));
 }
 
 }  // namespace

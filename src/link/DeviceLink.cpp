@@ -1,0 +1,154 @@
+#include "link/DeviceLink.h"
+
+#include "link/Frames.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vm {
+namespace {
+
+// Dotted IPv4 text to its 32-bit value, so that "127.0.0.2" and "127.000.000.002" compare equal.
+std::optional<std::uint32_t> ipv4Value(const std::string& text) {
+    std::uint32_t value = 0;
+    int parts = 0, digits = 0, part = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            part = part * 10 + (c - '0');
+            if (++digits > 3 || part > 255) return std::nullopt;
+        } else if (c == '.' && digits > 0 && parts < 3) {
+            value = (value << 8) | static_cast<std::uint32_t>(part);
+            ++parts;
+            digits = part = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (parts != 3 || digits == 0) return std::nullopt;
+    return (value << 8) | static_cast<std::uint32_t>(part);
+}
+
+bool sameAddress(const std::string& a, const std::string& b) {
+    const auto va = ipv4Value(a), vb = ipv4Value(b);
+    if (va && vb) return *va == *vb;
+    return a == b;
+}
+
+bool hasMagic(const Bytes& data) {
+    return data.size() >= frames::kMagic.size() && std::equal(frames::kMagic.begin(), frames::kMagic.end(), data.begin());
+}
+
+std::size_t indexOf(ResponseTimer timer) { return timer == ResponseTimer::General ? 0 : 1; }
+
+}  // namespace
+
+void arm(Timer& timer, int intervalMs) {
+    timer.setInterval(intervalMs);
+    timer.setEnabled(true);
+}
+
+DeviceLink::DeviceLink(Network& network, std::unique_ptr<Timer> generalTimer, std::unique_ptr<Timer> readingTimer)
+    : network_(network), generalTimer_(std::move(generalTimer)), readingTimer_(std::move(readingTimer)) {
+    generalTimer_->setInterval(timing::kResponseMs);
+    readingTimer_->setInterval(timing::kReadingTimerIdleMs);
+    generalTimer_->onTimer = [this] { timerExpired(ResponseTimer::General); };
+    readingTimer_->onTimer = [this] { timerExpired(ResponseTimer::Reading); };
+}
+
+DeviceLink::~DeviceLink() {
+    for (Timer* t : {generalTimer_.get(), readingTimer_.get()}) {
+        t->setEnabled(false);
+        t->onTimer = nullptr;
+    }
+    deactivate();
+}
+
+void DeviceLink::create() {
+    reply_.assign(kReplyBufferSize, 0);
+    replyLength_ = 0;
+    localPort = commandPort;
+    socket_ = network_.createSocket();
+    socket_->onDatagram = [this](const Datagram& d) { receive(d); };
+}
+
+void DeviceLink::setSteps(std::vector<ExchangeStep> steps) { steps_ = std::move(steps); }
+
+void DeviceLink::setOutOfTurn(ResponseTimer timer, std::function<void()> onReply, std::function<void()> onSilence) {
+    outOfTurn_[indexOf(timer)] = {std::move(onReply), std::move(onSilence)};
+}
+
+const ExchangeStep* DeviceLink::stepOf(ExchangeState state) const {
+    for (const ExchangeStep& s : steps_)
+        if (s.state == state) return &s;
+    return nullptr;
+}
+
+void DeviceLink::begin(ExchangeState state) {
+    state_ = state;
+    const ExchangeStep* step = stepOf(state);
+    if (!step) return;
+    replyLength_ = 0;
+    if (step->request) send(step->request());
+    arm(timer(step->timer), step->responseMs);
+}
+
+bool DeviceLink::activate(std::string* error) {
+    if (!socket_) {
+        if (error) *error = "command socket not created";
+        return false;
+    }
+    return socket_->bind("", localPort, error);
+}
+
+void DeviceLink::deactivate() {
+    if (socket_) socket_->close();
+}
+
+bool DeviceLink::active() const { return socket_ && socket_->isBound(); }
+
+bool DeviceLink::send(const Bytes& datagram) {
+    std::string error;
+    pendingAddress = deviceAddress;
+    if (!activate(&error) || !socket_->sendTo(datagram, deviceAddress, commandPort, &error)) {
+        if (onSendFailed) onSendFailed();
+        return false;
+    }
+    return true;
+}
+
+void DeviceLink::storeReply(const Bytes& data) {
+    if (reply_.size() < data.size()) reply_.resize(data.size(), 0);
+    std::copy(data.begin(), data.end(), reply_.begin());
+    replyLength_ = data.size();
+}
+
+void DeviceLink::receive(const Datagram& d) {
+    if (!hasMagic(d.data)) return;
+    // Anything else on the network that speaks KT-Net (or our own request looped back to us)
+    // must not pass for the device's reply.
+    if (!sameAddress(d.sourceAddress, pendingAddress)) return;
+    const ExchangeStep* step = stepOf(state_);
+    if (!step || !step->acceptsReply) return;
+
+    storeReply(d.data);
+    if (step->afterReply != ExchangeState::Idle) state_ = step->afterReply;
+    if (step->replyDelayMs > 0) timer(step->timer).setInterval(step->replyDelayMs);
+}
+
+void DeviceLink::zeroReply(std::size_t count) {
+    if (reply_.size() < count) reply_.resize(count, 0);
+    std::fill(reply_.begin(), reply_.begin() + static_cast<std::ptrdiff_t>(count), 0);
+}
+
+void DeviceLink::timerExpired(ResponseTimer which) {
+    timer(which).setEnabled(false);
+    deactivate();
+    const ExchangeStep* step = stepOf(state_);
+    const bool inTurn = step && step->timer == which;
+    const OutOfTurn& other = outOfTurn_[indexOf(which)];
+    const std::function<void()>& handler =
+        replyLength_ == 0 ? (inTurn ? step->onSilence : other.onSilence) : (inTurn ? step->onReply : other.onReply);
+    if (handler) handler();
+}
+
+}  // namespace vm

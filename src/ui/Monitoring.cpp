@@ -1,0 +1,156 @@
+#include "ui/Monitoring.h"
+
+#include "link/Frames.h"
+#include "status/StatusBlock.h"
+#include "status/StatusPages.h"
+#include "ui/App.h"
+#include "ui/Exchanges.h"
+#include "ui/ProgrammingControls.h"
+#include "ui/ViewSwitch.h"
+#include "ui/Wiring.h"
+
+#include <vector>
+
+namespace vm {
+namespace {
+
+constexpr int kGaugeReadOnly = 10;
+constexpr int kGaugeBarReadOnly = rgb(140, 140, 255);  // 16747660
+constexpr int kSignalLabelLeft = 62;
+
+Component& repetitionButton(App& app) { return app.model["RadioButton1"]; }
+Component& singleButton(App& app) { return app.model["RadioButton2"]; }
+Component& readButton(App& app) { return app.model["Button10"]; }
+
+// The channel panels on screen, in the order QPSK 1..4, S2 1..4.
+std::vector<ChannelPanel*> visiblePanels(App& app) {
+    std::vector<ChannelPanel*> out;
+    for (Family f : {Family::Qpsk, Family::S2})
+        for (int ch = 1; ch <= 4; ++ch)
+            if (ChannelPanel& p = app.window.panel(f, ch); p.panel->visible()) out.push_back(&p);
+    return out;
+}
+
+void setSingleMode(App& app) {
+    singleButton(app).setChecked(true);
+    repetitionButton(app).setChecked(false);
+    app.repetitionTimer->setEnabled(false);
+    readButton(app).setEnabled(true);
+}
+
+bool qpskBoardIn(const App& app, int channel) {
+    return status::isQpskBlock(status::blockOfReply(app.link.reply(), channel));
+}
+
+PageTarget pageTarget(App& app, Family family, int channel) {
+    return {channel, app.window.panel(family, channel), app.channels.at(channel, 0),
+            app.window.about("Label" + std::to_string(channel)), app.platform.locale.formats()};
+}
+
+}  // namespace
+
+void resetPanelForReading(ChannelPanel& p) {
+    p.nameEdit->setText("");
+    p.nameEdit->setColour(colours::kField);
+    p.memo->clearLines();
+    p.gauge->setProgress(kGaugeReadOnly);
+    p.gauge->setBarColour(kGaugeBarReadOnly);
+    for (Component* box : {p.lnbBox, p.freqBox, p.fecBox}) {
+        if (!box) continue;
+        box->setStyle(BoxStyle::PlainField);
+        box->setText("");
+    }
+    for (Component* box : {p.lnbBox, p.freqBox, p.symbolBox}) {
+        box->setColour(colours::kField);
+        box->setText("");
+    }
+    if (p.ifLabel) p.ifLabel->setText("Satellite IF Frequency:");
+    for (Component* lamp : {p.indicator1, p.indicator2})
+        if (lamp) lamp->setColour(colours::kLampOff);
+    p.signalLabel->setText("Signal Strength");
+    p.signalLabel->setLeft(kSignalLabelLeft);
+}
+
+void readingModeChanged(App& app) {
+    if (repetitionButton(app).checked()) {
+        repetitionButton(app).setChecked(true);
+        singleButton(app).setChecked(false);
+        arm(*app.repetitionTimer, timing::kFirstReadMs);
+        readButton(app).setEnabled(false);
+    } else {
+        setSingleMode(app);
+    }
+}
+
+void stopRepeatedReading(App& app) { setSingleMode(app); }
+
+void repeatedRead(App& app) {
+    app.repetitionTimer->setInterval(timing::kRepetitionMs);
+    lampOn(app);
+    requestStatus(app);
+}
+
+void requestStatus(App& app) { app.link.begin(ExchangeState::ReadRequested); }
+
+void readOrProgram(App& app) {
+    lampOn(app);
+    const std::vector<ChannelPanel*> panels = visiblePanels(app);
+    bool allReadOnly = true;
+    for (ChannelPanel* p : panels) allReadOnly = allReadOnly && p->readOnly->down();
+    if (!allReadOnly) {
+        startProgramming(app);
+        return;
+    }
+    for (ChannelPanel* p : panels) resetPanelForReading(*p);
+    app.statusDisplayEnabled = true;
+    requestStatus(app);
+}
+
+void showStatusPage(App& app, int channel, Family family) {
+    if (!app.statusDisplayEnabled || channel < 1 || channel > 4) return;
+    const auto block = status::blockOfReply(app.link.reply(), channel);
+    if (family == Family::Qpsk) showQpskPage(status::decodeQpskBlock(block), pageTarget(app, family, channel));
+    else showS2Page(status::decodeS2Block(block), pageTarget(app, family, channel));
+}
+
+void showStatusReply(App& app) {
+    if (app.link.replyLength() != frames::kStatusReplyBytes) {
+        app.setComment(texts::kSizeError);
+        return;
+    }
+    app.setComment(texts::kComment);
+    StatusReadings readings;
+    for (int ch = 1; ch <= 4; ++ch) {
+        const bool qpsk = qpskBoardIn(app, ch);
+        const auto block = status::blockOfReply(app.Socket.RxBuffer, ch);
+        if (qpsk) readings[ch - 1] = status::decodeQpskBlock(block);
+        else readings[ch - 1] = status::decodeS2Block(block);
+        showFamily(app, ch, qpsk ? 1 : 2);
+        if (ch == 1) {
+            app.model["DVBS1"].setChecked(qpsk);
+            app.model["DVBS2"].setChecked(!qpsk);
+        }
+        showStatusPage(app, ch, qpsk ? Family::Qpsk : Family::S2);
+    }
+}
+
+void showNoStatus(App& app) {
+    app.setComment(texts::kNoAnswerReading);
+    // The status pages read the whole status reply, so the no-answer redraw must clear all of it.
+    app.link.zeroReply(frames::kStatusReplyBytes);
+    for (int ch = 1; ch <= 4; ++ch) {
+        const Family family = demodKindOf(app, ch) == 1 ? Family::Qpsk : Family::S2;
+        showStatusPage(app, ch, family);
+        app.window.panel(family, ch).memo->clearLines();
+    }
+    if (app.onStatusReadings) app.onStatusReadings(readings);
+}
+
+void wireMonitoringHandlers(App& app) {
+    app.model.on("RadioButton1", Event::Click, [&app] { readingModeChanged(app); });
+    app.model.on("RadioButton2", Event::Click, [&app] { readingModeChanged(app); });
+    app.model.on("Button10", Event::Click, [&app] { readOrProgram(app); });
+    app.repetitionTimer->onTimer = [&app] { repeatedRead(app); };
+}
+
+}  // namespace vm

@@ -1,0 +1,150 @@
+#include "ui/SettingsControls.h"
+
+#include "platform/Latin1.h"
+#include "settings/ProfileFile.h"
+#include "settings/SettingsDate.h"
+#include "settings/SettingsKeys.h"
+#include "ui/Address.h"
+#include "ui/App.h"
+#include "ui/ChannelOps.h"
+#include "ui/ViewSwitch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace vm {
+namespace keys = settings_keys;
+
+namespace {
+
+int readInt(const ProfileFile& f, const keys::IntKey& k) { return f.readInteger(k.section, k.key, k.fallback); }
+
+std::string readText(const ProfileFile& f, const keys::TextKey& k) {
+    return latin1ToUtf8(f.readString(k.section, k.key, k.fallback));
+}
+
+int inRangeOr(int value, int low, int high, int fallback) { return value < low || value > high ? fallback : value; }
+
+void readFamilies(App& app, const ProfileFile& f) {
+    for (int ch = 1; ch <= 4; ++ch) {
+        const int kind = f.readInteger(keys::kSettings, keys::demodTypeKey(ch), keys::kDemodTypeFallback) == 1 ? 1 : 2;
+        // Only the first channel's family moves the View check marks.
+        if (ch == 1) {
+            app.model["DVBS1"].setChecked(kind == 1);
+            app.model["DVBS2"].setChecked(kind != 1);
+        }
+        showFamily(app, ch, kind);
+    }
+    for (int ch = 1; ch <= 4; ++ch) {
+        ChannelPanel& s2 = app.window.s2(ch);
+        s2.symbolBox->setEnabled(!s2.autoSearch->checked());
+    }
+}
+
+void readRecords(App& app, const ProfileFile& f) {
+    for (int d = 1; d <= 4; ++d) {
+        const std::string section = keys::demodulatorSection(d);
+        for (int m = 0; m < kMemories; ++m) {
+            ChannelMemory& r = app.channels.at(d, m);
+            std::string name = f.readString(section, keys::channelNameKey(d, m), "");
+            name.resize(std::min(name.size(), keys::kChannelNameLength));
+            r.ChannelName = name.empty() ? std::string(keys::kEmptyChannelName) : latin1ToUtf8(name);
+            for (const keys::RecordNumber& n : keys::kRecordNumbers)
+                r.*n.field = f.readInteger(section, keys::recordKey(d, m, n.name), n.keepsCurrent ? r.*n.field : n.fallback);
+        }
+    }
+}
+
+// The project line when the file carries a readable save date, else the file line.
+void showFileComment(App& app, const ProfileFile& f, const std::string& path) {
+    const std::optional<std::string> date = f.find(keys::kDate.section, keys::kDate.key);
+    const LocaleFormats formats = app.platform.locale.formats();
+    std::optional<LocalDateTime> saved;
+    if (date) saved = parseSettingsDate(formats, latin1ToUtf8(*date), app.platform.clock.now().year);
+    if (!saved || toOleDate(*saved) == 0.0) {
+        app.setComment(path + " file not found !");
+        return;
+    }
+    app.setComment("Project name: " + readText(f, keys::kName) + "    Date of last saving: " +
+                   formatDatePattern(formats.shortDate, *saved) + "   " + formatDatePattern(formats.longTime, *saved));
+}
+
+}  // namespace
+
+void readSettings(App& app, const std::string& path) {
+    const ProfileFile f = ProfileFile::load(path);
+
+    app.model["UpDown1"].setPosition(inRangeOr(readInt(f, keys::kUpDownIp4), 0, 255, keys::kUpDownIp4.fallback));
+
+    Component& useKtNet = app.model["CheckBox1"];
+    const bool ktNet = readInt(f, keys::kUseKtNet) != 0;
+    if (useKtNet.checked() != ktNet) {
+        useKtNet.setChecked(ktNet);
+        useKtNetToggled(app);
+    }
+    app.model["Edit5"].setText(readText(f, keys::kUserDefinedIp));
+
+    const bool magyar = readInt(f, keys::kHelp) != 0;
+    app.model["Magyar1"].setChecked(magyar);
+    app.model["English1"].setChecked(!magyar);
+
+    readFamilies(app, f);
+
+    app.link.commandPort = static_cast<std::uint16_t>(readInt(f, keys::kPortCom));
+    app.streamPort = static_cast<std::uint16_t>(readInt(f, keys::kPortTs));
+
+    for (int ch = 1; ch <= 4; ++ch) {
+        const int memo = f.readInteger(keys::kSettings, keys::memoKey(ch), keys::kMemoFallback);
+        setMemoryIndex(app, ch, familyOnScreen(app, ch), inRangeOr(memo, 0, 9, keys::kMemoFallback));
+    }
+
+    readRecords(app, f);
+    showFileComment(app, f, path);
+    applyAddressAfterSettings(app);
+}
+
+std::vector<ProfileWrite> settingsWrites(App& app, const LocalDateTime& now) {
+    const std::string date = utf8ToLatin1(formatSettingsDate(app.platform.locale.formats(), now));
+    const auto flag = [&app](const char* name) { return std::string(app.model[name].checked() ? "1" : "0"); };
+    const std::string ip(keys::kIpAddress), project(keys::kProject), settings(keys::kSettings);
+
+    std::vector<ProfileWrite> w;
+    w.push_back({project, std::string(keys::kDate.key), date});
+    w.push_back({ip, std::string(keys::kUseKtNet.key), flag("CheckBox1")});
+    w.push_back({ip, std::string(keys::kUpDownIp4.key), std::to_string(app.model["UpDown1"].position())});
+    w.push_back({project, std::string(keys::kHelp.key), flag("Magyar1")});
+    w.push_back({ip, std::string(keys::kUserDefinedIp.key), utf8ToLatin1(app.model["Edit5"].text())});
+    w.push_back({std::string(keys::kMode), std::string(keys::kStandard), flag("DVBS1")});
+    for (int ch = 1; ch <= 4; ++ch)
+        w.push_back({settings, keys::demodTypeKey(ch), std::to_string(demodKindOf(app, ch))});
+    for (int ch = 1; ch <= 4; ++ch)
+        w.push_back({settings, keys::memoKey(ch), std::to_string(memoryIndexOnScreen(app, ch))});
+    w.push_back({project, std::string(keys::kName.key), std::string(keys::kProjectName)});
+    w.push_back({project, std::string(keys::kDate.key), date});
+    for (int d = 1; d <= 4; ++d) {
+        const std::string section = keys::demodulatorSection(d);
+        for (int m = 0; m < kMemories; ++m) {
+            const ChannelMemory& r = app.channels.at(d, m);
+            w.push_back({section, keys::channelNameKey(d, m), utf8ToLatin1(r.ChannelName)});
+            for (const keys::RecordNumber& n : keys::kRecordNumbers)
+                w.push_back({section, keys::recordKey(d, m, n.name), std::to_string(r.*n.field)});
+        }
+    }
+    return w;
+}
+
+bool writeSettings(App& app, const std::string& path) {
+    const std::vector<ProfileWrite> writes = settingsWrites(app, app.platform.clock.now());
+    // All keys go into the file in memory first; the file on disk is replaced once.
+    std::optional<ProfileFile> file = ProfileFile::loadForUpdate(path);
+    bool saved = false;
+    if (file) {
+        for (const ProfileWrite& w : writes) file->writeString(w.section, w.key, w.value);
+        saved = file->save(path);
+    }
+    if (!saved) app.platform.dialogs.showError("Unable to write to " + path);
+    return saved;
+}
+
+}  // namespace vm
