@@ -1,7 +1,7 @@
 // What a widget shows, compared with its component in the model: the driver's `dump` trusts neither alone.
 #pragma once
 
-#include "ui/Component.h"
+#include "model/Component.h"
 
 #include <QColor>
 #include <QObject>

@@ -122,7 +122,7 @@ void showStatusReply(App& app) {
     StatusReadings readings;
     for (int ch = 1; ch <= 4; ++ch) {
         const bool qpsk = qpskBoardIn(app, ch);
-        const auto block = status::blockOfReply(app.Socket.RxBuffer, ch);
+        const auto block = status::blockOfReply(app.link.reply(), ch);
         if (qpsk) readings[ch - 1] = status::decodeQpskBlock(block);
         else readings[ch - 1] = status::decodeS2Block(block);
         showFamily(app, ch, qpsk ? 1 : 2);
@@ -132,6 +132,7 @@ void showStatusReply(App& app) {
         }
         showStatusPage(app, ch, qpsk ? Family::Qpsk : Family::S2);
     }
+    if (app.onStatusReadings) app.onStatusReadings(readings);
 }
 
 void showNoStatus(App& app) {
@@ -143,7 +144,6 @@ void showNoStatus(App& app) {
         showStatusPage(app, ch, family);
         app.window.panel(family, ch).memo->clearLines();
     }
-    if (app.onStatusReadings) app.onStatusReadings(readings);
 }
 
 void wireMonitoringHandlers(App& app) {

@@ -26,16 +26,14 @@ DriveSession::DriveSession(const std::string& folder, const std::vector<std::str
     QStringList a;
     for (const auto& s : args) a << QString::fromStdString(s);
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    // Window placements and other per-user files stay in the test's folder.
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(folder + "/user-config"));
     for (const auto& entry : env) {
         const auto eq = entry.find('=');
         e.insert(QString::fromStdString(entry.substr(0, eq)), QString::fromStdString(entry.substr(eq + 1)));
     }
     process_->setProcessEnvironment(e);
     process_->setWorkingDirectory(QString::fromStdString(folder));
-    // Window placements and other per-user files stay in the test's folder.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder + "/user-config"));
-    process_->setProcessEnvironment(env);
     process_->setReadChannel(QProcess::StandardOutput);
     process_->start(QString::fromStdString(builtProgram("velmaren-drive")), a);
     process_->waitForStarted(10000);

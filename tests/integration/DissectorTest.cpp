@@ -6,6 +6,7 @@
 #include "QtLoop.h"
 #include "status/StatusPages.h"
 #include "support/TestApp.h"
+#include "ui/Monitoring.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -212,8 +213,7 @@ TEST_F(Dissector, StatusBlocksMatchTheProgramsPages) {
     TestApp t(dir.path());
     t.app.start();
     const Bytes reply = sessionStatusReply();
-    std::copy(reply.begin(), reply.end(), t.app.Socket.RxBuffer.begin());
-    t.app.Socket.RxLength = reply.size();
+    t.app.link.storeReply(reply);
 
     const QJsonValue k = ktnet(10);
     EXPECT_EQ(one(k, "ktnet.reply"), "Status");
@@ -224,7 +224,7 @@ TEST_F(Dissector, StatusBlocksMatchTheProgramsPages) {
 
     for (int n : {1, 3}) {
         SCOPED_TRACE(n);
-        ShowQpskStatus(t.app, n);
+        showStatusPage(t.app, n, Family::Qpsk);
         const std::vector<std::string> memo = t.app.window.qpsk(n).memo->lines();
         ASSERT_EQ(memo.size(), 7u);
         const QJsonValue b = blocks.at(n - 1);
@@ -239,7 +239,7 @@ TEST_F(Dissector, StatusBlocksMatchTheProgramsPages) {
     }
     for (int n : {2, 4}) {
         SCOPED_TRACE(n);
-        ShowS2Status(t.app, n);
+        showStatusPage(t.app, n, Family::S2);
         const std::vector<std::string> memo = t.app.window.s2(n).memo->lines();
         const QJsonValue b = blocks.at(n - 1);
         EXPECT_EQ(one(b, "ktnet.status.name"), shownName(*t.app.window.s2(n).nameEdit));

@@ -6,6 +6,8 @@
 #include "platform/fake/VirtualClock.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"
+#include "ui/ChannelOps.h"
+#include "ui/ProgrammingControls.h"
 #include "ui/ViewSwitch.h"
 
 #include <stdexcept>
@@ -23,18 +25,19 @@ Bytes programBuffer() {
     for (int ch = 1; ch <= 4; ++ch) showFamily(t.app, ch, static_cast<int>(families[ch - 1]));
 
     using namespace session;
-    t.app.Channels.at(1, 0) = {kQpskRecordName, 2, kQpskRecordLnb, kQpskRecordLnb + kQpskRecordIf, kQpskRecordIf,
+    t.app.channels.at(1, 0) = {kQpskRecordName, 2, kQpskRecordLnb, kQpskRecordLnb + kQpskRecordIf, kQpskRecordIf,
                                kQpskRecordSymbolRate, kQpskRecordFec, 0};
-    t.app.Channels.at(2, 0) = {kS2RecordName, 2, kS2RecordLnb, kS2RecordInput, kS2RecordIf, kS2RecordSymbolRate, 0, 0};
+    t.app.channels.at(2, 0) = {kS2RecordName, 2, kS2RecordLnb, kS2RecordInput, kS2RecordIf, kS2RecordSymbolRate, 0, 0};
     ChannelPanel& qpsk = t.app.window.qpsk(1);
     ChannelPanel& s2 = t.app.window.s2(2);
+    setMemoryIndex(t.app, 1, Family::Qpsk, 0);
+    setMemoryIndex(t.app, 2, Family::S2, 0);
     for (ChannelPanel* p : {&qpsk, &s2}) {
-        p->freqBox->setTag(0);
         if (!t.app.model.userClick(p->programming->name())) throw std::runtime_error("no programming mode");
     }
-    qpsk.store->setTag(1);
-    BuildProgramRecords(t.app);
-    return Bytes(t.app.ProgramBuffer.begin(), t.app.ProgramBuffer.begin() + 1000);
+    storeRequested(t.app, 1, Family::Qpsk) = true;
+    buildProgramRecords(t.app);
+    return Bytes(t.app.programBuffer.begin(), t.app.programBuffer.begin() + 1000);
 }
 
 void put16(Bytes& b, std::uint16_t v) {

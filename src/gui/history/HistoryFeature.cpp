@@ -33,7 +33,7 @@ HistoryFeature::HistoryFeature(App& app, View& view)
     : app_(app), view_(view), recorder_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     historyWindow_ = std::make_unique<HistoryWindow>(recorder_, [this]() -> std::optional<std::string> {
         return app_.platform.dialogs.saveFile(
-            {"csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*", "Export CSV", app_.ProgramFolder});
+            {"csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*", "Export CSV", app_.files.programFolder});
     });
     historyWindow_->reportError = [this](const std::string& text) { app_.platform.dialogs.showError(text); };
     eventLogWindow_ = std::make_unique<EventLogWindow>(recorder_);

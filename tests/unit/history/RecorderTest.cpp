@@ -3,7 +3,7 @@
 #include "history/Recorder.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"
-#include "link/Monitoring.h"
+#include "ui/Monitoring.h"
 
 #include <gtest/gtest.h>
 
@@ -196,9 +196,9 @@ TEST(RecorderInTheProgram, RepeatedReadingRecordsLossAndRegain) {
     test::TempFolder folder;
     test::TestApp t(folder.path());
     t.app.start();
-    t.app.DeviceAddress = "127.0.0.2";
+    t.app.link.deviceAddress = "127.0.0.2";
     sim::SimConfig config;
-    config.port = t.app.CommandPort;
+    config.port = t.app.link.commandPort;
     config.lockLoss = {2, 3, 2};
     sim::Simulator simulator(t.env.network, t.env.clock, config);
     std::string error;
