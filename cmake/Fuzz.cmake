@@ -34,3 +34,8 @@ foreach(src ${fuzz_srcs})
   target_link_libraries(${name} PRIVATE velmaren_fuzzsupport)
   add_dependencies(fuzz ${name})
 endforeach()
+
+# Writes the seed corpora from real requests and the simulated device's replies (not a fuzz target).
+add_executable(velmaren-fuzz-corpus ${CMAKE_SOURCE_DIR}/fuzz/MakeCorpus.cpp)
+target_link_libraries(velmaren-fuzz-corpus PRIVATE velmaren_sim)
+target_link_options(velmaren-fuzz-corpus PRIVATE ${VELMAREN_FUZZ_CHECKS})

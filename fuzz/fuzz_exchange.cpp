@@ -71,7 +71,7 @@ struct Exchange {
 
     test::TestApp& t;
     App& app;
-    std::vector<std::unique_ptr<DatagramSocket>> peers;  // the device first
+    std::vector<std::unique_ptr<DatagramSocket>> peers;  // the device, its other port, another host, the device again
 };
 
 bool hasMagic(const Bytes& d) { return d.size() >= 6 && std::equal(d.begin(), d.begin() + 6, "KT-Net"); }
@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         fuzz::check(app.Socket.RxBuffer.size() >= SocketModule::kRxBufferSize, "RxBuffer shrank");
         fuzz::check(app.Socket.RxLength <= app.Socket.RxBuffer.size(), "RxLength past the end of RxBuffer");
-        const bool taken = from == 0 && listening && hasMagic(datagram) && SocketModule::expectsReply(stateBefore);
+        // The device's address, however written and from whichever port, is the device; 127.0.0.3 is not.
+        const bool taken = from != 2 && listening && hasMagic(datagram) && SocketModule::expectsReply(stateBefore);
         if (!taken) {
             fuzz::check(app.Socket.RxLength == lengthBefore && app.CommState == stateBefore,
                         "a datagram that is not the reply changed the exchange (from peer " + std::to_string(from) +
