@@ -148,8 +148,15 @@ std::string ProfileFile::lineBreak() const {
 #endif
 }
 
+// Gives a line without a line feed the file's line break; a lone CR at its end was its break.
+void ProfileFile::endLine(std::string& line, const std::string& br) {
+    if (line.empty() || line.back() == '\n') return;
+    if (line.back() == '\r') line.pop_back();
+    line += br;
+}
+
 void ProfileFile::terminateLast() {
-    if (!lines_.empty() && lines_.back().back() != '\n') lines_.back() += lineBreak();
+    if (!lines_.empty()) endLine(lines_.back(), lineBreak());
 }
 
 void ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
@@ -165,7 +172,7 @@ void ProfileFile::writeString(std::string_view section, std::string_view key, st
     const std::string entry = std::string(key) + "=" + v + br;
     if (at.header != npos) {
         std::string& before = lines_[at.last];
-        if (before.back() != '\n') before += br;
+        endLine(before, br);
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at.last + 1), entry);
         return;
     }

@@ -54,6 +54,7 @@ private:
     Located locate(std::string_view section, std::string_view key) const;
     std::string lineBreak() const;
     void terminateLast();
+    static void endLine(std::string& line, const std::string& br);
 
     std::vector<std::string> lines_;  // each with its own line break, the last one possibly without
 };

@@ -7,6 +7,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -52,6 +53,29 @@ void syncFolder(const std::string& file) {
     ::close(fd);
 }
 
+// "<file>.new<pid>-<n>" files that a save interrupted by a crash left behind: their process is gone
+// (or is this one, which has no save under way). Files of a running process are left alone.
+void removeStaleTemporaries(const std::string& file) {
+    const fs::path path(file);
+    const std::string prefix = path.filename().string() + ".new";
+    std::error_code ec;
+    fs::directory_iterator it(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() || dash > 10) continue;
+        if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+            continue;
+        const long long number = std::stoll(rest.substr(0, dash));
+        const pid_t pid = number > 0 && number <= 2147483647 ? static_cast<pid_t>(number) : 0;
+        const bool gone = pid == ::getpid() || (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH);
+        std::error_code typeError;
+        if (gone && it->is_regular_file(typeError)) ::unlink(it->path().c_str());
+    }
+}
+
 #endif
 
 }  // namespace
@@ -67,6 +91,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
         if (::access(file.c_str(), W_OK) != 0) return fail(error, file + ": " + std::strerror(errno));
         mode = old.st_mode & 07777;
     }
+    removeStaleTemporaries(file);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

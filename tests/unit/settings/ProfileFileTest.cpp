@@ -60,6 +60,11 @@ TEST(ProfileFile, KeepsLineBreaksAndMendsAMissingLastOne) {
     EXPECT_EQ(written("[A]", "A", "x", "2"), "[A]\nx=2\n");
     EXPECT_EQ(written("", "A", "x", "2"), "[A]\nx=2\n");
     EXPECT_EQ(written("\xEF\xBB\xBF[A]\nx=1\n", "a", "x", "2"), "\xEF\xBB\xBF[A]\nx=2\n");
+    // A lone CR ends the last line: it is neither doubled nor read into the value.
+    EXPECT_EQ(written("[A]\r\nportCom=1234\r", "A", "y", "2"), "[A]\r\nportCom=1234\r\ny=2\r\n");
+    EXPECT_EQ(written("[A]\nportCom=1234\r", "B", "y", "2"), "[A]\nportCom=1234\n\n[B]\ny=2\n");
+    ProfileFile saved(written("[A]\r\nportCom=1234\r", "A", "y", "2"));
+    EXPECT_EQ(saved.readInteger("A", "portCom", 56922), 1234);
 }
 
 TEST(ProfileFile, LineBreaksInAValueCannotAddLines) {
@@ -163,6 +168,25 @@ TEST(ProfileFile, FailedWriteLeavesTheOldFileWhole) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST(ProfileFile, SaveRemovesTemporariesThatACrashLeftBehind) {
+    TempFolder dir;
+    dir.write("s.ini", "[A]\nk=old\n");
+    const std::string own = "s.ini.new" + std::to_string(getpid()) + "-0";
+    dir.write(own, "[A]\nk=half");
+    dir.write("s.ini.new2147483646-3", "[A]\n");  // no such process
+    dir.write("s.ini.new1-0", "[A]\n");           // a running process's save is left alone
+    dir.write("s.ini.newer", "keep");
+    dir.write("t.ini.new2147483646-0", "keep");
+    ASSERT_TRUE(writeProfileString(dir.file("s.ini"), "A", "k", "new"));
+    EXPECT_EQ(dir.read("s.ini"), "[A]\nk=new\n");
+    namespace fs = std::filesystem;
+    EXPECT_FALSE(fs::exists(dir.file(own)));
+    EXPECT_FALSE(fs::exists(dir.file("s.ini.new2147483646-3")));
+    EXPECT_TRUE(fs::exists(dir.file("s.ini.new1-0")));
+    EXPECT_TRUE(fs::exists(dir.file("s.ini.newer")));
+    EXPECT_TRUE(fs::exists(dir.file("t.ini.new2147483646-0")));
 }
 
 TEST(ProfileFile, ReadOnlyFileIsNotReplaced) {
