@@ -25,6 +25,11 @@ TEST(FuzzFindings, ALoneCrEndingTheFileIsTheLastLinesBreak) {
         {"unrelated key last, new key in its section", "[Project]\r\nportCom=50123\r", "Project", "Name",
          "[Project]\r\nportCom=50123\r\nName=\r\n"},
         {"the written key last", "[Project]\r\nName=old\r", "Project", "Name", "[Project]\r\nName=\r\n"},
+        // The text itself ends in a CR before the final one: with a bare LF the two would read as one break.
+        {"a CR before the final CR (the fuzzer's input after the first mend)", "\r\r", "IP Address", "Date",
+         "\r\r\n\n[IP Address]\nDate=\n"},
+        {"an unrelated value ending in CR", "[Project]\nportCom=1\r\r", "Project", "Name",
+         "[Project]\nportCom=1\r\r\nName=\n"},
     };
     for (const LoneCrCase& c : cases) {
         ProfileFile f(c.file);
