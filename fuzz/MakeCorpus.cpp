@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     seed("fuzz_exchange", "set-output-two-steps", Bytes{3, 0} + chunk(0x04, id) + chunk(0x14, id));
     seed("fuzz_exchange", "status-reply", Bytes{0x87, 0} + chunk(0x04, status));
     seed("fuzz_exchange", "status-from-another-host", Bytes{0x87, 0} + chunk(0x02, status));
-    seed("fuzz_exchange", "programming-three-acks", Bytes{9, 0} + chunk(0x04, ack) + chunk(0x10, ack) + chunk(0x10, ack));
+    seed("fuzz_exchange", "programming-three-acks",
+         Bytes{9, 0} + chunk(0x04, ack) + chunk(0x10, ack) + chunk(0x10, ack));
     seed("fuzz_exchange", "size-error", Bytes{0x87, 0} + chunk(0x04, Bytes(status.begin(), status.end() - 1)));
 
     // Status: a locale byte (and for the pages a flags byte: bit n-1 = channel n QPSK, 0x10 = display off).
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     seed("fuzz_simulator", "programming",
          Bytes{0x0C, 0, 0x0D, 0x84} + chunk(1, rq::enableOn()) + chunk(1, load) + chunk(1, rq::enableOff()) +
              chunk(1, rq::readData()));
-    seed("fuzz_simulator", "reset-then-query", Bytes{0, 0, 0x0D, 0xC0} + chunk(1, rq::reset(3520)) + chunk(1, rq::query()));
+    seed("fuzz_simulator", "reset-then-query",
+         Bytes{0, 0, 0x0D, 0xC0} + chunk(1, rq::reset(3520)) + chunk(1, rq::query()));
     seed("fuzz_simulator", "late-status", Bytes{0, 2, 0x0D, 0x84} + chunk(40, rq::readData()));
 
     int n = 0;

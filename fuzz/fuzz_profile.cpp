@@ -51,12 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> keys;
     for (const Write& w : writes) {
         file.writeString(kSections[w.section], kKeys[w.key], w.value);
-        keys.insert(fuzz::lowerAscii(std::string(kKeys[w.key])));
+        const std::string section = fuzz::lowerAscii(std::string(kSections[w.section]));
+        const std::string key = fuzz::lowerAscii(std::string(kKeys[w.key]));
+        keys.insert(key);
         // The same key under another spelling of the same names reads the new value too.
         for (std::size_t s = 0; s < kSections.size(); ++s)
             for (std::size_t k = 0; k < kKeys.size(); ++k)
-                if (fuzz::lowerAscii(std::string(kSections[s])) == fuzz::lowerAscii(std::string(kSections[w.section])) &&
-                    fuzz::lowerAscii(std::string(kKeys[k])) == fuzz::lowerAscii(std::string(kKeys[w.key])))
+                if (fuzz::lowerAscii(std::string(kSections[s])) == section &&
+                    fuzz::lowerAscii(std::string(kKeys[k])) == key)
                     expected[s][k] = written(w.value);
     }
 

@@ -37,11 +37,11 @@ Values valuesOf(App& app, const LocalDateTime& now) {
 std::string describe(const Values& a, const Values& b) {
     for (std::size_t i = 0; i < std::min(a.writes.size(), b.writes.size()); ++i)
         if (a.writes[i].value != b.writes[i].value)
-            return "[" + a.writes[i].section + "] " + a.writes[i].key + ": '" + fuzz::escaped(a.writes[i].value) + "' then '" +
-                   fuzz::escaped(b.writes[i].value) + "'";
+            return "[" + a.writes[i].section + "] " + a.writes[i].key + ": '" + fuzz::escaped(a.writes[i].value) +
+                   "' then '" + fuzz::escaped(b.writes[i].value) + "'";
     return "ports " + std::to_string(a.commandPort) + "/" + std::to_string(a.streamPort) + " then " +
-           std::to_string(b.commandPort) + "/" + std::to_string(b.streamPort) + ", address '" + fuzz::escaped(a.deviceAddress) +
-           "' then '" + fuzz::escaped(b.deviceAddress) + "'";
+           std::to_string(b.commandPort) + "/" + std::to_string(b.streamPort) + ", address '" +
+           fuzz::escaped(a.deviceAddress) + "' then '" + fuzz::escaped(b.deviceAddress) + "'";
 }
 
 struct RoundTrip {

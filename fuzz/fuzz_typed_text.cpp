@@ -57,7 +57,8 @@ void checkNumbers(std::string_view text) {
     fuzz::check(n == (expected ? static_cast<int>(*expected) : -1), "NumberFromText gives " + std::to_string(n));
     const int typed = filters::typedNumber(text);
     fuzz::check(typed == (tooLong ? INT_MAX : n), "typedNumber gives " + std::to_string(typed));
-    for (const filters::NumberLimits& l : {filters::kLnbLimits, filters::kFrequencyLimits, filters::kSymbolRateLimits}) {
+    using filters::NumberLimits;
+    for (const NumberLimits& l : {filters::kLnbLimits, filters::kFrequencyLimits, filters::kSymbolRateLimits}) {
         const int v = filters::limitNumber(typed, l);
         fuzz::check((v >= l.lowest && v <= l.highest) || v == l.aboveHighest, "a limited number outside its range");
     }
