@@ -24,7 +24,8 @@ TEST(FuzzFindings, ALoneCrEndingTheFileIsTheLastLinesBreak) {
          "\r\n[\r\n\r\n[IP Address]\r\nDate=\r\n"},
         {"unrelated key last, new key in its section", "[Project]\r\nportCom=50123\r", "Project", "Name",
          "[Project]\r\nportCom=50123\r\nName=\r\n"},
-        {"the written key last", "[Project]\r\nName=old\r", "Project", "Name", "[Project]\r\nName=\r\n"},
+        {"the written key last, nothing after it", "[Project]\r\nName=old\r", "Project", "Name",
+         "[Project]\r\nName=\r"},
         // The text itself ends in a CR before the final one: with a bare LF the two would read as one break.
         {"a CR before the final CR (the fuzzer's input after the first mend)", "\r\r", "IP Address", "Date",
          "\r\r\n\n[IP Address]\nDate=\n"},
