@@ -152,7 +152,8 @@ std::string ProfileFile::lineBreak() const {
 void ProfileFile::endLine(std::string& line, const std::string& br) {
     if (line.empty() || line.back() == '\n') return;
     if (line.back() == '\r') line.pop_back();
-    line += br;
+    // A CR still ending the text would pair with a bare LF and be read as part of the break.
+    line += !line.empty() && line.back() == '\r' && br == "\n" ? "\r\n" : br;
 }
 
 void ProfileFile::terminateLast() {

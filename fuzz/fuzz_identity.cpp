@@ -1,0 +1,37 @@
+// Identification replies of any length: the pure decoder, and the identification update that fills the labels
+// and the output selector from what the receive path left in RxBuffer.
+#include "FuzzCommon.h"
+
+#include "device/Identification.h"
+#include "device/Identity.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vm;
+    static test::TestApp& t = fuzz::program();
+    App& app = t.app;
+    const Bytes reply(data, data + std::min<std::size_t>(size, 64));
+
+    const Identity id = decodeIdentity(reply);
+    Bytes padded = reply;
+    padded.resize(std::max(padded.size(), frames::identity::kMinimumBytes), 0);
+    // A field the end cuts in two reads as zero as a whole.
+    Identity expected = decodeIdentity(padded);
+    if (reply.size() == frames::identity::kTypeCode + 1) expected.typeCode = 0;
+    if (reply.size() == frames::identity::kSerialNumber + 1) expected.serialNumber = 0;
+    fuzz::check(id == expected, "a short reply does not read as zero-filled");
+    fuzz::check(id.typeCode >= 0 && id.typeCode <= 0xFFFF && id.serialNumber >= 0 && id.serialNumber <= 0xFFFF,
+                "a 16-bit field outside 0..65535");
+    fuzz::check(id.controllerMajor >= 0 && id.controllerMajor <= 255 && id.controllerMinor >= 0 &&
+                    id.controllerMinor <= 255,
+                "a version byte outside 0..255");
+
+    // Bytes past a short reply are those of an earlier datagram; zero them so that each input stands alone.
+    std::fill_n(app.Socket.RxBuffer.begin(), 64, 0);
+    std::copy(reply.begin(), reply.end(), app.Socket.RxBuffer.begin());
+    app.Socket.RxLength = reply.size();
+    identificationUpdate(app);
+    const int shown = decodeIdentity(padded).typeCode;  // RxBuffer is whole: the cut field has its second byte
+    fuzz::check(app.DeviceTypeCode == shown && app.model["Label39"].tag() == shown,
+                "the type code shown is not the one decoded");
+    return 0;
+}
