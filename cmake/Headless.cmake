@@ -14,3 +14,13 @@ target_include_directories(velmaren_qtnet PUBLIC
 add_executable(velmaren-cli ${CMAKE_SOURCE_DIR}/apps/velmaren-cli/main.cpp)
 target_link_libraries(velmaren-cli PRIVATE velmaren_headless velmaren_qtnet)
 target_compile_definitions(velmaren-cli PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
+
+# The exporter's metrics on prometheus-cpp (its registry and pull exposer).
+find_package(prometheus-cpp CONFIG REQUIRED)
+file(GLOB VELMAREN_METRICS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/headless/metrics/*.cpp)
+add_library(velmaren_metrics STATIC ${VELMAREN_METRICS_SOURCES})
+target_link_libraries(velmaren_metrics PUBLIC velmaren_headless prometheus-cpp::core)
+
+add_executable(velmaren-exporter ${CMAKE_SOURCE_DIR}/apps/velmaren-exporter/main.cpp)
+target_link_libraries(velmaren-exporter PRIVATE velmaren_metrics velmaren_qtnet prometheus-cpp::pull)
+target_compile_definitions(velmaren-exporter PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
