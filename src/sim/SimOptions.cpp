@@ -84,6 +84,9 @@ std::string usage() {
            "                          store-selector, ts-off, read-data, enable-on, load-data, enable-off\n"
            "  --fault-count N         only the first N matching replies (default: all)\n"
            "  --late-ms MS            delay of a late reply (default 500)\n"
+           "  --devices N             N devices (1..250) on consecutive addresses from --bind, each with its\n"
+           "                          own serial number and slowly varying readings; \"stop K\" and \"start K\"\n"
+           "                          on standard input silence and wake device K\n"
            "  --verbose, -v           one line per request and per reply\n"
            "  --help, -h              this text\n";
 }
@@ -103,7 +106,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         static const std::vector<std::string> kWithValue = {
             "--bind", "--port", "--slots", "--type", "--serial", "--controller-version",
-            "--reset-silence", "--fault", "--fault-on", "--fault-count", "--late-ms"};
+            "--reset-silence", "--fault", "--fault-on", "--fault-count", "--late-ms", "--devices"};
         if (std::find(kWithValue.begin(), kWithValue.end(), opt) == kWithValue.end()) {
             r.error = "unknown option " + opt;
             return r;
@@ -143,6 +146,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (opt == "--fault-count") {
             ok = toInt(value, 0, 1000000000, &n);
             c.fault.count = static_cast<int>(n);
+        } else if (opt == "--devices") {
+            ok = toInt(value, 1, 250, &n);
+            r.devices = static_cast<int>(n);
         } else if (opt == "--late-ms") {
             ok = toInt(value, 1, 600000, &n);
             c.fault.lateMs = static_cast<int>(n);
