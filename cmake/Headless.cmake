@@ -24,3 +24,12 @@ target_link_libraries(velmaren_metrics PUBLIC velmaren_headless prometheus-cpp::
 add_executable(velmaren-exporter ${CMAKE_SOURCE_DIR}/apps/velmaren-exporter/main.cpp)
 target_link_libraries(velmaren-exporter PRIVATE velmaren_metrics velmaren_qtnet prometheus-cpp::pull)
 target_compile_definitions(velmaren-exporter PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
+
+# Tests and benchmarks of the headless side link its libraries; the program tests need the programs built.
+if(TARGET unit_headless)
+  target_link_libraries(unit_headless PRIVATE velmaren_metrics)
+endif()
+if(TARGET integration_tests)
+  target_link_libraries(integration_tests PRIVATE velmaren_headless)
+  add_dependencies(integration_tests velmaren-cli velmaren-exporter velmaren-sim)
+endif()

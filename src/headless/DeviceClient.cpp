@@ -36,7 +36,7 @@ std::string canonicalIPv4(const std::string& text) {
         const std::size_t dot = text.find('.', start);
         if ((part < 3) != (dot != std::string::npos)) return "";
         const std::string_view piece(text.data() + start, (dot == std::string::npos ? text.size() : dot) - start);
-        if (piece.empty() || piece.size() > 3) return "";
+        if (piece.empty() || piece.size() > 3 || piece[0] < '0' || piece[0] > '9') return "";
         int value = 0;
         auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
         if (ec != std::errc() || end != piece.data() + piece.size() || value > 255) return "";
