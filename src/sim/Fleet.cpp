@@ -41,6 +41,7 @@ Fleet::Fleet(Network& network, TimerFactory& timers, const SimConfig& base, int 
         running_.push_back(false);
         baseline_.push_back(devices_.back()->device.boards);
     }
+    applySwing();  // from the start on the swing, so that the first step is as small as every other
     timer_->setInterval(kVaryMs);
     timer_->onTimer = [this] { step(); };
 }
@@ -69,6 +70,10 @@ bool Fleet::start(std::string* error) {
 
 void Fleet::step() {
     ++steps_;
+    applySwing();
+}
+
+void Fleet::applySwing() {
     for (std::size_t i = 0; i < devices_.size(); ++i)
         for (std::size_t k = 0; k < 4; ++k) {
             const Slot& base = baseline_[i][k];

@@ -30,6 +30,8 @@ public:
     std::string control(const std::string& line);
 
 private:
+    void applySwing();
+
     std::vector<std::unique_ptr<Simulator>> devices_;
     std::vector<std::string> addresses_;
     std::vector<bool> running_;
