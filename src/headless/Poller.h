@@ -1,4 +1,4 @@
-// Status reads of many devices on one interval: one exchange per device at a time, all devices at once, so a
+// Status reads of many devices on one interval: one exchange per device at a time and many devices at once, so a
 // silent device costs the others nothing and itself its 300 ms timeout per poll.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "headless/TimeSource.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,10 @@ struct PollResult {
 
 class Poller {
 public:
+    // Reads in flight at once. The status replies of all devices arrive together; more than this many at a
+    // time overflow a socket's default receive buffer (about 90 replies of 1032 bytes) and are lost.
+    static constexpr std::size_t kMaxInFlight = 32;
+
     Poller(Network& network, TimerFactory& timers, const TimeSource& time, std::vector<DeviceConfig> devices,
            int intervalMs);
     ~Poller();
@@ -44,6 +49,7 @@ public:
     std::function<void(double seconds)> onCycleEnd;
 
 private:
+    void launch();
     void ended(std::size_t index, std::int64_t startedUs, const ExchangeResult& r, const StatusReading& s);
 
     TimerFactory& timers_;
@@ -53,7 +59,10 @@ private:
     std::vector<std::unique_ptr<DeviceClient>> clients_;
     std::unique_ptr<Timer> timer_;
     std::int64_t cycleStartUs_ = 0;
-    std::size_t outstanding_ = 0;
+    std::deque<std::size_t> queue_;  // devices of this cycle still to be read
+    std::vector<bool> queued_;
+    std::size_t inFlight_ = 0;
+    bool cycleOpen_ = false;
 };
 
 }  // namespace vm::headless

@@ -87,3 +87,33 @@ TEST_F(Polling, DevicesOnDifferentPortsEachGetTheirOwnSocket) {
 
 }  // namespace
 }  // namespace vm::headless::test
+
+namespace vm::headless::test {
+namespace {
+
+// All replies at once would overflow the socket's receive buffer; the reads go in a window instead.
+TEST_F(Polling, AtMostAWindowOfReadsIsInFlightAndSilentDevicesHoldOnlyTheirPlace) {
+    network.latencyMs = 1;
+    for (int i = 0; i < 40; ++i)
+        if (i != 5) addDevice("127.0.0." + std::to_string(2 + i));  // the sixth is silent
+    startPoller(40);
+    const auto requests = [this] {
+        int n = 0;
+        for (const auto& s : network.sent)
+            if (s.toAddress != "127.0.0.1" && sim::classify(s.data) == sim::RequestKind::ReadData) ++n;
+        return n;
+    };
+    EXPECT_EQ(requests(), static_cast<int>(Poller::kMaxInFlight));
+    clock.advance(10);
+    EXPECT_EQ(requests(), 40);
+    EXPECT_EQ(results.size(), 39u);
+    for (const Timed& t : results) EXPECT_LE(t.atMs, 4);  // two round trips of 2 ms
+    clock.advance(300);
+    ASSERT_EQ(results.size(), 40u);
+    EXPECT_EQ(results.back().result.index, 5u);
+    ASSERT_EQ(cycles.size(), 1u);
+    EXPECT_DOUBLE_EQ(cycles[0], 0.3);
+}
+
+}  // namespace
+}  // namespace vm::headless::test
