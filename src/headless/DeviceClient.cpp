@@ -113,7 +113,10 @@ bool DeviceClient::exchange(Bytes request, ReplyKind expect, Done done) {
 void DeviceClient::take(const Datagram& datagram) {
     // Only the device's protocol counts, and never our own request looped back (a device on our own address).
     if (!hasDeviceMagic(datagram.data) || datagram.data == request_) return;
-    const Outcome outcome = rightSize(expect_, datagram.data.size()) ? Outcome::Answered : Outcome::WrongSize;
+    // The IP output controllers answer their own request forms in their own format, whose size is theirs.
+    const bool ipControllerReply = expect_ == ReplyKind::Identification && startsWith(datagram.data, frames::kIpControllerMagic);
+    const Outcome outcome =
+        ipControllerReply || rightSize(expect_, datagram.data.size()) ? Outcome::Answered : Outcome::WrongSize;
     finish({outcome, datagram.data, {}});
 }
 

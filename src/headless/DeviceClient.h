@@ -21,7 +21,7 @@ enum class Outcome { Answered, NoAnswer, WrongSize, SendFailed };
 
 // What a request waits for, and which reply sizes are right for it.
 enum class ReplyKind {
-    Identification,  // 25 bytes or more
+    Identification,  // 25 bytes or more; a reply of the IP output controllers ("DDToIP") of any size
     Status,          // exactly 1032 bytes
     Acknowledge,     // exactly 25 bytes (the programming steps)
     Nothing,         // no reply comes (reset)

@@ -71,7 +71,9 @@ void storeOutput(DeviceClient& client, IdentityDone done) {
 void transportStreamOff(DeviceClient& client, IdentityDone done) {
     identify(client, [&client, done](const ExchangeResult& r, const Identity& id) {
         if (!r.ok()) return done(r, id);
-        askIdentity(client, requests::doNotSendTs(id.typeCode), done);
+        // An IP output controller answers in its own format; the identity is the one the query brought.
+        client.exchange(requests::doNotSendTs(id.typeCode), ReplyKind::Identification,
+                        [done, id](const ExchangeResult& off) { done(off, id); });
     });
 }
 

@@ -92,6 +92,21 @@ TEST_F(HeadlessTest, AWrongSizedReplyAndAFailedSendAreTheirOwnOutcomes) {
     EXPECT_FALSE(client.busy());
 }
 
+TEST_F(HeadlessTest, AnIpControllersOwnReplyAnswersAGeneralControl) {
+    DeviceClient client(link, clock, "127.0.0.2");
+    std::optional<ExchangeResult> result;
+    client.exchange(requests::doNotSendTs(3520), ReplyKind::Identification, [&](const ExchangeResult& r) { result = r; });
+    sendFrom("127.0.0.2", bytesOf("DDToIP_ok"));
+    clock.runPending();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, Outcome::Answered);
+    // A short reply in the device's own format is still of the wrong size.
+    client.exchange(requests::query(), ReplyKind::Identification, [&](const ExchangeResult& r) { result = r; });
+    sendFrom("127.0.0.2", bytesOf("KT-Net short"));
+    clock.runPending();
+    EXPECT_EQ(result->outcome, Outcome::WrongSize);
+}
+
 TEST_F(HeadlessTest, ClientsOnOnePortEachGetTheirOwnDevicesReply) {
     sim::SimConfig a, b;
     a.identity.serial = 11;
