@@ -10,7 +10,7 @@ set(layers
   "channel link"
   "device settings status"
   "ui"
-  "history"
+  "history headless"
   "sim platform/fake platform/qt"
   "gui"
   "apps")

@@ -101,6 +101,9 @@ std::string usage() {
            "  --late-ms MS            delay of a late reply (default 500)\n"
            "  --lose-lock CH:FROM:N   channel CH gets no signal in status replies FROM..FROM+N-1 (from 1),\n"
            "                          so it loses lock and locks again\n"
+           "  --devices N             N devices (1..250) on consecutive addresses from --bind, each with its\n"
+           "                          own serial number and slowly varying readings; \"stop K\" and \"start K\"\n"
+           "                          on standard input silence and wake device K\n"
            "  --verbose, -v           one line per request and per reply\n"
            "  --help, -h              this text\n";
 }
@@ -120,7 +123,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         static const std::vector<std::string> kWithValue = {
             "--bind", "--port", "--slots", "--type", "--serial", "--controller-version",
-            "--reset-silence", "--fault", "--fault-on", "--fault-count", "--late-ms", "--lose-lock"};
+            "--reset-silence", "--fault", "--fault-on", "--fault-count", "--late-ms", "--lose-lock", "--devices"};
         if (std::find(kWithValue.begin(), kWithValue.end(), opt) == kWithValue.end()) {
             r.error = "unknown option " + opt;
             return r;
@@ -160,6 +163,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (opt == "--fault-count") {
             ok = toInt(value, 0, 1000000000, &n);
             c.fault.count = static_cast<int>(n);
+        } else if (opt == "--devices") {
+            ok = toInt(value, 1, 250, &n);
+            r.devices = static_cast<int>(n);
         } else if (opt == "--late-ms") {
             ok = toInt(value, 1, 600000, &n);
             c.fault.lateMs = static_cast<int>(n);

@@ -11,6 +11,7 @@ namespace vm::sim {
 struct ParsedOptions {
     SimConfig config;
     bool help = false;
+    int devices = 0;    // --devices N: a fleet of N devices on consecutive addresses; 0 for one device
     std::string error;  // empty when the command line is valid
 };
 

@@ -1,0 +1,40 @@
+# The headless programs: velmaren-cli for scripts and velmaren-exporter for Prometheus, on a Qt-free client core.
+file(GLOB VELMAREN_HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/headless/*.cpp)
+add_library(velmaren_headless STATIC ${VELMAREN_HEADLESS_SOURCES})
+target_link_libraries(velmaren_headless PUBLIC velmaren_core)
+
+# Qt's UDP sockets and timers without the widget libraries: the two sources of the Qt platform that use only
+# QtCore and QtNetwork (their shared header names widget types, so the widget headers are needed to compile).
+add_library(velmaren_qtnet STATIC ${CMAKE_SOURCE_DIR}/src/platform/qt/QtNetwork.cpp
+                                  ${CMAKE_SOURCE_DIR}/src/platform/qt/QtTimer.cpp)
+target_link_libraries(velmaren_qtnet PUBLIC velmaren_core Qt6::Core Qt6::Network)
+target_include_directories(velmaren_qtnet PUBLIC
+  $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+
+add_executable(velmaren-cli ${CMAKE_SOURCE_DIR}/apps/velmaren-cli/main.cpp)
+target_link_libraries(velmaren-cli PRIVATE velmaren_headless velmaren_qtnet)
+target_compile_definitions(velmaren-cli PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
+
+# The exporter's metrics on prometheus-cpp (its registry and pull exposer).
+find_package(prometheus-cpp CONFIG REQUIRED)
+file(GLOB VELMAREN_METRICS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/headless/metrics/*.cpp)
+add_library(velmaren_metrics STATIC ${VELMAREN_METRICS_SOURCES})
+target_link_libraries(velmaren_metrics PUBLIC velmaren_headless prometheus-cpp::core)
+
+add_executable(velmaren-exporter ${CMAKE_SOURCE_DIR}/apps/velmaren-exporter/main.cpp)
+target_link_libraries(velmaren-exporter PRIVATE velmaren_metrics velmaren_qtnet prometheus-cpp::pull)
+target_compile_definitions(velmaren-exporter PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
+
+# Tests and benchmarks of the headless side link its libraries; the program tests need the programs built.
+if(TARGET unit_headless)
+  target_link_libraries(unit_headless PRIVATE velmaren_metrics)
+endif()
+if(TARGET integration_tests)
+  target_link_libraries(integration_tests PRIVATE velmaren_headless)
+  add_dependencies(integration_tests velmaren-cli velmaren-exporter velmaren-sim)
+endif()
+if(TARGET bench_exporter_fleet)
+  target_link_libraries(bench_exporter_fleet PRIVATE velmaren_metrics velmaren_qtnet)
+  target_compile_definitions(bench_exporter_fleet PRIVATE VELMAREN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(bench_exporter_fleet velmaren-sim velmaren-exporter)
+endif()

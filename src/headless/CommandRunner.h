@@ -1,0 +1,61 @@
+// One velmaren-cli command from its parsed request to its output and exit status, on any platform.
+#pragma once
+
+#include "headless/DeviceClient.h"
+#include "headless/Format.h"
+#include "headless/Operations.h"
+#include "headless/TimeSource.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vm::headless {
+
+enum class Command { Identify, Read, Watch, Output, StoreOutput, TsOff, Reset, Program };
+
+// The command names as typed; nothing for an unknown name.
+bool commandFromName(const std::string& name, Command* command);
+
+struct CommandRequest {
+    Command command = Command::Identify;
+    std::string address;
+    std::uint16_t port = 0;
+    OutputFormat format = OutputFormat::Table;
+    int output = 0;          // output: 0..4
+    int intervalMs = 2000;   // watch
+    int count = 0;           // watch: reads to take, 0 for no end
+    Bytes programBuffer;     // program: the four records
+};
+
+class CommandRunner {
+public:
+    CommandRunner(Network& network, TimerFactory& timers, const TimeSource& time, CommandRequest request);
+    ~CommandRunner();
+
+    std::function<void(const std::string&)> out;  // standard output
+    std::function<void(const std::string&)> err;  // standard error, one line at a time (without line break)
+    std::function<void(int status)> finished;     // called once with the exit status
+
+    void start();
+
+private:
+    void fail(const ExchangeResult& result, const std::string& what);
+    void end(int status);
+    void print(const std::vector<Record>& records);
+    void watchOnce();
+
+    TimerFactory& timers_;
+    const TimeSource& time_;
+    CommandRequest request_;
+    Link link_;
+    std::unique_ptr<DeviceClient> client_;
+    std::unique_ptr<Timer> watchTimer_;
+    int reads_ = 0;
+    int watchStatus_ = kExitDone;
+    bool headerWritten_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace vm::headless

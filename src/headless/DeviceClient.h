@@ -1,0 +1,100 @@
+// One request, one reply with a device over UDP, for the headless programs: a shared local port per device
+// port, a 300 ms response timeout per exchange, and a reply taken only from the address the request went to.
+#pragma once
+
+#include "platform/Bytes.h"
+#include "platform/DatagramSocket.h"
+#include "platform/Timer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm::headless {
+
+inline constexpr int kResponseTimeoutMs = 300;
+
+// How an exchange ended.
+enum class Outcome { Answered, NoAnswer, WrongSize, SendFailed };
+
+// What a request waits for, and which reply sizes are right for it.
+enum class ReplyKind {
+    Identification,  // 25 bytes or more; a reply of the IP output controllers ("DDToIP") of any size
+    Status,          // exactly 1032 bytes
+    Acknowledge,     // exactly 25 bytes (the programming steps)
+    Nothing,         // no reply comes (reset)
+};
+
+struct ExchangeResult {
+    Outcome outcome = Outcome::NoAnswer;
+    Bytes reply;         // the datagram as received, also when its size is wrong
+    std::string detail;  // the send error
+    bool ok() const { return outcome == Outcome::Answered; }
+};
+
+class DeviceClient;
+
+// One UDP socket on the device port, bound on all addresses with address sharing (the device answers to the
+// port it was sent from), handing each datagram to the client whose device sent it.
+class Link {
+public:
+    Link(Network& network, std::uint16_t port);
+    ~Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    bool open(std::string* error);
+    std::uint16_t port() const { return port_; }
+    bool send(const Bytes& data, const std::string& address, std::string* error);
+
+private:
+    friend class DeviceClient;
+    void attach(DeviceClient* client);
+    void detach(DeviceClient* client);
+    void route(const Datagram& datagram);
+
+    std::unique_ptr<DatagramSocket> socket_;
+    std::uint16_t port_;
+    std::vector<DeviceClient*> clients_;
+};
+
+// Exchanges with one device, one at a time.
+class DeviceClient {
+public:
+    DeviceClient(Link& link, TimerFactory& timers, std::string address, int timeoutMs = kResponseTimeoutMs);
+    ~DeviceClient();
+    DeviceClient(const DeviceClient&) = delete;
+    DeviceClient& operator=(const DeviceClient&) = delete;
+
+    using Done = std::function<void(const ExchangeResult&)>;
+    // Sends `request` and calls `done` once: with the first reply of the device, after the timeout without one,
+    // or at once when the send fails or no reply is awaited. A client that is busy refuses (returns false).
+    bool exchange(Bytes request, ReplyKind expect, Done done);
+    bool busy() const { return busy_; }
+    const std::string& address() const { return address_; }
+
+private:
+    friend class Link;
+    void take(const Datagram& datagram);
+    void finish(ExchangeResult result);
+
+    Link& link_;
+    std::string address_;
+    std::unique_ptr<Timer> timer_;
+    bool busy_ = false;
+    ReplyKind expect_ = ReplyKind::Nothing;
+    Bytes request_;
+    Done done_;
+};
+
+// True when the datagram begins with one of the device's magics ("KT-Net" or "DDToIP").
+bool hasDeviceMagic(const Bytes& data);
+// The reply size the kind takes.
+bool rightSize(ReplyKind kind, std::size_t size);
+// The dotted text of an IPv4 address written in any of the usual ways ("127.000.0.2" -> "127.0.0.2"); empty for
+// anything else.
+std::string canonicalIPv4(const std::string& text);
+
+}  // namespace vm::headless

@@ -1,0 +1,56 @@
+// Readings as text for terminals and scripts: a readable table, JSON objects (one per line) and RFC 4180 CSV.
+#pragma once
+
+#include "device/Identity.h"
+#include "headless/Reading.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vm::headless {
+
+enum class OutputFormat { Table, Json, Csv };
+
+// 2026-12-08T10:00:00.123Z
+std::string isoTime(std::int64_t utcMs);
+// Shortest text that reads back as the same number; "null" for values that are not finite.
+std::string jsonNumber(double value);
+std::string jsonString(const std::string& utf8);
+// One CSV field, quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text);
+
+// A row of named values in a fixed column order, rendered in each format from one description.
+struct Field {
+    enum class Kind { Text, Number, Boolean, Null };
+    std::string key;
+    Kind kind = Kind::Text;
+    std::string text;  // the value as written (numbers already formatted)
+};
+using Record = std::vector<Field>;
+
+Field textField(std::string key, std::string value);
+Field numberField(std::string key, double value);
+Field integerField(std::string key, long long value);
+Field booleanField(std::string key, bool value);
+Field nullField(std::string key);
+
+std::string jsonLine(const Record& record);  // with the line break
+std::string csvHeader(const Record& record);  // with CRLF
+std::string csvLine(const Record& record);    // with CRLF
+
+// The records of a status reading: one per demodulator, each led by time and device.
+std::vector<Record> statusRecords(const StatusReading& reading, const std::string& device, std::int64_t utcMs);
+// The record of an identification reply.
+Record identityRecord(const Identity& identity, const std::string& device, std::int64_t utcMs);
+// The record of a command that brings no values back (reset, program).
+Record resultRecord(const std::string& command, const std::string& result, const std::string& device,
+                    std::int64_t utcMs);
+
+// Records as a table: a header line, then one aligned line per record; keys become upper-case headings.
+std::string tableText(const std::vector<Record>& records);
+
+// Writes records in a format: the table and the CSV header only when `withHeader`.
+std::string render(OutputFormat format, const std::vector<Record>& records, bool withHeader);
+
+}  // namespace vm::headless

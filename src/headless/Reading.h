@@ -1,0 +1,50 @@
+// A status reply as the headless programs report it: the device's identity and, per demodulator, the few values
+// operators watch (lock, level, C/N, BER) with their units, whichever family the board is.
+#pragma once
+
+#include "device/Identity.h"
+#include "platform/Bytes.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vm::headless {
+
+enum class Family { Qpsk, S2 };
+
+struct DemodReading {
+    int channel = 1;                        // 1..4
+    Family family = Family::Qpsk;
+    bool powerOn = false;
+    bool locked = false;                    // QPSK: carrier found and frame sync; S2: the board's lock
+    std::optional<int> inputLevelDbm;       // S2 only
+    int inputLevelRaw = 0;                  // QPSK: the 0..255 scale; S2: the dBm value again
+    double cnDb = 0.0;                      // S2: C/N; QPSK: the SNR reading
+    double ber = 0.0;                       // S2: bit error ratio; QPSK: input BER
+    std::string standard;                   // "DVB-S", "DVB-S2", "DSS", "TURBOCODE"; empty when unknown
+    std::string modulation;                 // "QPSK", "8PSK", ...
+    std::string codeRate;                   // "3/4"; empty when not known
+    int symbolRateKsps = 0;
+    std::string name;                       // UTF-8, without trailing blanks and zero bytes
+};
+
+struct StatusReading {
+    Identity identity;
+    std::array<DemodReading, 4> demods;
+};
+
+const char* familyName(Family family);  // "qpsk", "s2"
+
+// Decodes a 1032-byte status reply; a shorter one reads as zeros past its end.
+StatusReading decodeStatusReply(const Bytes& reply);
+
+// "KT-3460"
+std::string typeName(const Identity& identity);
+// "2.7"
+std::string controllerVersion(const Identity& identity);
+// The ASI output 1..4 the selector names; 0 for none.
+int outputNumber(std::uint8_t selector);
+
+}  // namespace vm::headless

@@ -1,0 +1,118 @@
+#include "headless/metrics/ExporterMetrics.h"
+
+#include "headless/Reading.h"
+
+namespace vm::headless {
+namespace {
+
+using prometheus::BuildCounter;
+using prometheus::BuildGauge;
+using prometheus::Labels;
+
+const char* reasonOf(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::WrongSize: return "wrong_size";
+    case Outcome::SendFailed: return "send_failed";
+    default: return "timeout";
+    }
+}
+
+}  // namespace
+
+ExporterMetrics::ExporterMetrics(prometheus::Registry& registry, const std::vector<DeviceConfig>& devices)
+    : up_(BuildGauge().Name("velmaren_device_up").Help("1 when the device answered its last status read").Register(registry)),
+      deviceInfo_(BuildGauge().Name("velmaren_device_info").Help("The device's type, serial number and controller version").Register(registry)),
+      duration_(BuildGauge().Name("velmaren_poll_duration_seconds").Help("Time of the device's last status read, up to the timeout").Register(registry)),
+      failures_(BuildCounter().Name("velmaren_poll_failures_total").Help("Status reads that failed, by reason").Register(registry)),
+      cycle_(BuildGauge().Name("velmaren_poll_cycle_seconds").Help("Time until every device of the last poll cycle answered or timed out").Register(registry)),
+      locked_(BuildGauge().Name("velmaren_demod_locked").Help("1 when the demodulator is locked").Register(registry)),
+      levelDbm_(BuildGauge().Name("velmaren_demod_input_level_dbm").Help("Input level in dBm (DVB-S/S2 boards)").Register(registry)),
+      levelRaw_(BuildGauge().Name("velmaren_demod_input_level_raw").Help("Input level on the board's 0..255 scale (QPSK boards)").Register(registry)),
+      cn_(BuildGauge().Name("velmaren_demod_cn_db").Help("Carrier to noise ratio in dB (the SNR reading on QPSK boards)").Register(registry)),
+      ber_(BuildGauge().Name("velmaren_demod_ber").Help("Bit error ratio").Register(registry)),
+      powerOn_(BuildGauge().Name("velmaren_demod_power_on").Help("1 when the demodulator is powered, 0 in standby").Register(registry)),
+      demodInfo_(BuildGauge().Name("velmaren_demod_info").Help("What the demodulator receives").Register(registry)),
+      cycleSeconds_(cycle_.Add({})) {
+    for (const DeviceConfig& d : devices) {
+        Device device;
+        device.name = d.name;
+        device.up = &up_.Add({{"device", d.name}});
+        device.duration = &duration_.Add({{"device", d.name}});
+        for (const char* reason : kFailureReasons)
+            device.failures[reason] = &failures_.Add({{"device", d.name}, {"reason", reason}});
+        devices_.push_back(std::move(device));
+    }
+}
+
+void ExporterMetrics::set(prometheus::Family<prometheus::Gauge>& family, Series& series, const Labels& labels,
+                          double value) {
+    if (series.gauge && series.labels != labels) drop(family, series);
+    if (!series.gauge) {
+        series.gauge = &family.Add(labels);
+        series.labels = labels;
+    }
+    series.gauge->Set(value);
+}
+
+void ExporterMetrics::drop(prometheus::Family<prometheus::Gauge>& family, Series& series) {
+    if (series.gauge) family.Remove(series.gauge);
+    series.gauge = nullptr;
+    series.labels.clear();
+}
+
+// A device that does not answer has no current readings; old ones must not pass for them.
+void ExporterMetrics::dropDemods(Device& device) {
+    for (Demod& d : device.demods) {
+        drop(locked_, d.locked);
+        drop(levelDbm_, d.levelDbm);
+        drop(levelRaw_, d.levelRaw);
+        drop(cn_, d.cn);
+        drop(ber_, d.ber);
+        drop(powerOn_, d.powerOn);
+        drop(demodInfo_, d.info);
+    }
+}
+
+void ExporterMetrics::recordCycle(double seconds) { cycleSeconds_.Set(seconds); }
+
+void ExporterMetrics::record(const PollResult& result) {
+    if (result.index >= devices_.size()) return;
+    Device& device = devices_[result.index];
+    device.duration->Set(result.durationSeconds);
+    if (!result.reading) {
+        device.up->Set(0);
+        device.failures.at(reasonOf(result.exchange.outcome))->Increment();
+        dropDemods(device);
+        return;
+    }
+    device.up->Set(1);
+    const StatusReading& s = *result.reading;
+    set(deviceInfo_, device.info,
+        {{"device", device.name}, {"type", typeName(s.identity)}, {"serial", std::to_string(s.identity.serialNumber)},
+         {"controller_version", controllerVersion(s.identity)}},
+        1);
+    for (const DemodReading& r : s.demods) {
+        Demod& d = device.demods[static_cast<std::size_t>(r.channel - 1)];
+        const Labels labels{{"device", device.name}, {"channel", std::to_string(r.channel)}, {"family", familyName(r.family)}};
+        set(locked_, d.locked, labels, r.locked ? 1 : 0);
+        set(powerOn_, d.powerOn, labels, r.powerOn ? 1 : 0);
+        set(cn_, d.cn, labels, r.cnDb);
+        set(ber_, d.ber, labels, r.ber);
+        if (r.inputLevelDbm) {
+            set(levelDbm_, d.levelDbm, labels, *r.inputLevelDbm);
+            drop(levelRaw_, d.levelRaw);
+        } else {
+            set(levelRaw_, d.levelRaw, labels, r.inputLevelRaw);
+            drop(levelDbm_, d.levelDbm);
+        }
+        Labels info = labels;
+        info["standard"] = r.standard;
+        info["modulation"] = r.modulation;
+        info["code_rate"] = r.codeRate;
+        info["symbol_rate_ksps"] = std::to_string(r.symbolRateKsps);
+        info["name"] = r.name;
+        set(demodInfo_, d.info, info, 1);
+    }
+}
+
+}  // namespace vm::headless

@@ -1,0 +1,215 @@
+// velmaren-cli against velmaren-sim on 127.0.0.2: every command in the three formats, every exit status.
+#include "HeadlessPrograms.h"
+#include "sim/SimDevice.h"
+#include "support/TestApp.h"
+
+namespace vm::test {
+namespace {
+
+class CliProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureQtApplication();
+        if (!built("velmaren-cli") || !built("velmaren-sim")) GTEST_SKIP() << "the programs are not built";
+        port = freeUdpPort();
+        ASSERT_NE(port, 0);
+    }
+    void startSim(QStringList extra = {}) {
+        sim = std::make_unique<Started>(builtProgram("velmaren-sim"),
+                                        QStringList{"--bind", "127.0.0.2", "--port", QString::number(port)} + extra);
+        ASSERT_TRUE(sim->firstLine().startsWith("velmaren-sim: listening on 127.0.0.2:"));
+    }
+    ProgramRun cli(QStringList args) {
+        return runProgram(builtProgram("velmaren-cli"),
+                          QStringList{"--device", "127.0.0.2", "--port", QString::number(port)} + args, folder.path().c_str());
+    }
+    static std::vector<QJsonObject> jsonLines(const QString& out) {
+        std::vector<QJsonObject> objects;
+        for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+            QJsonParseError error;
+            const QJsonDocument d = QJsonDocument::fromJson(line.toUtf8(), &error);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+            objects.push_back(d.object());
+        }
+        return objects;
+    }
+    // CSV rows as maps from the header's names; the simulator's values hold no quotes.
+    static std::vector<std::map<QString, QString>> csvRows(const QString& out) {
+        QStringList lines = out.split("\r\n", Qt::SkipEmptyParts);
+        std::vector<std::map<QString, QString>> rows;
+        if (lines.isEmpty()) return rows;
+        const QStringList header = lines.takeFirst().split(',');
+        for (const QString& line : lines) {
+            const QStringList cells = line.split(',');
+            EXPECT_EQ(cells.size(), header.size());
+            std::map<QString, QString> row;
+            for (qsizetype i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    static double number(const QString& text) {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        EXPECT_TRUE(ok) << text.toStdString();
+        return v;
+    }
+
+    std::uint16_t port = 0;
+    TempFolder folder;
+    std::unique_ptr<Started> sim;
+    const sim::SimDevice configured;  // the simulator's readings as configured
+};
+
+TEST_F(CliProgram, ReadInEveryFormatGivesTheSimulatorsReadings) {
+    startSim();
+    const auto& q = configured.boards[0];
+    const auto& s2 = configured.boards[2];
+
+    const ProgramRun json = cli({"read", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const auto objects = jsonLines(json.out);
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[0]["family"].toString(), "qpsk");
+    EXPECT_TRUE(objects[0]["input_level_dbm"].isNull());
+    EXPECT_EQ(objects[0]["input_level_raw"].toDouble(), q.qpskLevel + 128);
+    EXPECT_NEAR(objects[0]["cn_db"].toDouble(), q.qpskSnrTenths / 10.0, 0.15);
+    EXPECT_DOUBLE_EQ(objects[0]["ber"].toDouble(), q.inputBerCount / 2097152.0);
+    EXPECT_EQ(objects[0]["locked"].toBool(), true);
+    EXPECT_EQ(objects[2]["family"].toString(), "s2");
+    ASSERT_TRUE(objects[2]["input_level_dbm"].isDouble());
+    EXPECT_EQ(objects[2]["input_level_dbm"].toDouble(), s2.levelDbm);
+    EXPECT_DOUBLE_EQ(objects[2]["cn_db"].toDouble(), s2.cnTenths / 10.0);
+    EXPECT_DOUBLE_EQ(objects[2]["ber"].toDouble(), s2.berE7 / 1e7);
+    EXPECT_EQ(objects[2]["symbol_rate_ksps"].toDouble(), s2.symbolRateKs);
+    EXPECT_EQ(objects[3]["channel"].toDouble(), 4);
+    EXPECT_TRUE(QDateTime::fromString(objects[0]["time"].toString(), Qt::ISODateWithMs).isValid());
+
+    const ProgramRun csv = cli({"read", "--csv"});
+    ASSERT_EQ(csv.status, 0);
+    const auto rows = csvRows(csv.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(number(rows[2].at("input_level_dbm")), s2.levelDbm);
+    EXPECT_DOUBLE_EQ(number(rows[2].at("cn_db")), s2.cnTenths / 10.0);
+    EXPECT_DOUBLE_EQ(number(rows[2].at("ber")), s2.berE7 / 1e7);
+    EXPECT_EQ(rows[0].at("input_level_dbm"), "");
+    EXPECT_EQ(number(rows[1].at("input_level_raw")), configured.boards[1].qpskLevel + 128);
+
+    const ProgramRun table = cli({"read"});
+    ASSERT_EQ(table.status, 0);
+    const QStringList lines = table.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    const QStringList heading = lines[0].split(' ', Qt::SkipEmptyParts);
+    const QStringList third = lines[3].split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(number(third[heading.indexOf("INPUT_LEVEL_DBM")]), s2.levelDbm);
+    EXPECT_DOUBLE_EQ(number(third[heading.indexOf("CN_DB")]), s2.cnTenths / 10.0);
+    EXPECT_DOUBLE_EQ(number(third[heading.indexOf("BER")]), s2.berE7 / 1e7);
+}
+
+TEST_F(CliProgram, IdentifyOutputAndTheGeneralControls) {
+    startSim();
+    const ProgramRun json = cli({"identify", "--json"});
+    ASSERT_EQ(json.status, 0);
+    const QJsonObject id = jsonLines(json.out).at(0);
+    EXPECT_EQ(id["type_code"].toDouble(), configured.identity.typeCode);
+    EXPECT_EQ(id["serial"].toDouble(), configured.identity.serial);
+    EXPECT_EQ(id["controller_version"].toString(), "2.7");
+    EXPECT_EQ(id["output"].toDouble(), 1);
+
+    const auto rows = csvRows(cli({"output", "3", "--csv"}).out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(number(rows[0].at("output")), 3);
+    const ProgramRun table = cli({"identify"});
+    ASSERT_EQ(table.status, 0);
+    EXPECT_TRUE(table.out.split('\n')[1].contains(QRegularExpression("KT-3460\\s+3460\\s+1234\\s+2\\.7\\s+false\\s+3")))
+        << table.out.toStdString();
+
+    for (const char* command : {"store-output", "ts-off"}) {
+        const ProgramRun r = cli({command, "--json"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(jsonLines(r.out).at(0)["type_code"].toDouble(), 3460) << command;
+    }
+    const ProgramRun reset = cli({"reset", "--json"});
+    EXPECT_EQ(reset.status, 0);
+    EXPECT_EQ(jsonLines(reset.out).at(0)["result"].toString(), "sent");
+}
+
+TEST_F(CliProgram, WatchGivesALinePerDemodulatorPerRead) {
+    startSim();
+    const ProgramRun r = cli({"watch", "--interval", "0.5", "--count", "3", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const auto objects = jsonLines(r.out);
+    ASSERT_EQ(objects.size(), 12u);
+    std::set<QString> times;
+    for (const QJsonObject& o : objects) times.insert(o["time"].toString());
+    EXPECT_EQ(times.size(), 3u);
+    const ProgramRun csv = cli({"watch", "--interval", "0.5", "--count", "2", "--csv"});
+    EXPECT_EQ(csvRows(csv.out).size(), 8u);  // one header for all reads
+}
+
+TEST_F(CliProgram, ProgramLoadsTheStoredSetFromTheSettingsFile) {
+    startSim();
+    folder.write("Settings/TQ3460a.ini",
+                 "[Project]\r\nportCom=" + std::to_string(port) +
+                     "\r\n[IP Address]\r\nUse KT-Net=0\r\nUser Defined IP=127.0.0.2\r\n"
+                     "[Settings]\r\nDemod-type1=1\r\nDemod-type2=1\r\nDemod-type3=2\r\nDemod-type4=2\r\n"
+                     "[Demodulator-1]\r\n13 Name of Channel-3=From the file\r\n13 Symbol Rate (kS/s)=12000\r\n");
+    // Address and port from the settings file in the working folder, as the window takes them.
+    const ProgramRun r = runProgram(builtProgram("velmaren-cli"), {"program", "--channel", "1", "--memory", "3"},
+                                    folder.path().c_str());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const auto objects = jsonLines(cli({"read", "--json"}).out);
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[0]["symbol_rate_ksps"].toDouble(), 12000);
+    EXPECT_EQ(objects[0]["name"].toString(), "From the file");
+    EXPECT_EQ(objects[1]["symbol_rate_ksps"].toDouble(), configured.boards[1].symbolRateKs);  // read-only panel
+}
+
+TEST_F(CliProgram, EachFailureHasItsStatusAndOneLine) {
+    struct Case {
+        QStringList args;
+        int status;
+        const char* says;
+    };
+    // No simulator yet: nobody answers.
+    for (const Case& c : {Case{{"read"}, 3, "no answer from 127.0.0.2"}, Case{{"identify", "--json"}, 3, "no answer"},
+                          Case{{"bogus"}, 2, "unknown command"}, Case{{"output", "5"}, 2, "output takes"},
+                          Case{{"read", "--json", "--csv"}, 2, "exclude"}, Case{{}, 2, "no command"},
+                          Case{{"watch", "--interval", "0"}, 2, "--interval"}, Case{{"read", "--nonsense"}, 2, "nonsense"}}) {
+        const ProgramRun r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
+        ASSERT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(runProgram(builtProgram("velmaren-cli"), {"--device", "no.such.host", "read"}).status, 2);
+
+    startSim({"--fault", "wrong-length", "--fault-on", "read-data"});
+    const ProgramRun wrong = cli({"read"});
+    EXPECT_EQ(wrong.status, 4);
+    EXPECT_EQ(wrong.errLines().size(), 1);
+    EXPECT_TRUE(wrong.err.contains("wrong size")) << wrong.err.toStdString();
+    EXPECT_EQ(cli({"identify"}).status, 0);
+
+    // The port held by a socket that does not share it: nothing can be sent from there.
+    QUdpSocket holder;
+    const std::uint16_t held = freeUdpPort();
+    ASSERT_TRUE(holder.bind(QHostAddress("127.0.0.1"), held, QAbstractSocket::DontShareAddress));
+    const ProgramRun blocked =
+        runProgram(builtProgram("velmaren-cli"), {"--device", "127.0.0.2", "--port", QString::number(held), "read"});
+    EXPECT_EQ(blocked.status, 5);
+    EXPECT_EQ(blocked.errLines().size(), 1) << blocked.err.toStdString();
+}
+
+TEST_F(CliProgram, HelpAndVersion) {
+    const ProgramRun help = runProgram(builtProgram("velmaren-cli"), {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--device", "--json", "--csv", "watch", "store-output", "ts-off", "program", "Exit status"})
+        EXPECT_TRUE(help.out.contains(word)) << word;
+    const ProgramRun version = runProgram(builtProgram("velmaren-cli"), {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("velmaren-cli 1.04")) << version.out.toStdString();
+}
+
+}  // namespace
+}  // namespace vm::test

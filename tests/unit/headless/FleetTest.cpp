@@ -1,0 +1,72 @@
+// The simulator's fleet: consecutive addresses, its own identity each, readings that move but stay near home.
+#include "HeadlessFixture.h"
+#include "headless/Poller.h"
+#include "sim/Fleet.h"
+#include "sim/SimOptions.h"
+
+namespace vm::headless::test {
+namespace {
+
+TEST(FleetAddresses, CountOnAcrossTheLastByte) {
+    EXPECT_EQ(sim::nextAddress("127.0.0.2", 0), "127.0.0.2");
+    EXPECT_EQ(sim::nextAddress("127.0.0.2", 99), "127.0.0.101");
+    EXPECT_EQ(sim::nextAddress("127.0.0.255", 1), "127.0.1.0");
+    EXPECT_EQ(sim::nextAddress("255.255.255.255", 1), "");
+    EXPECT_EQ(sim::nextAddress("127.0.0", 1), "");
+    EXPECT_EQ(sim::parseOptions({"--devices", "100"}).devices, 100);
+    EXPECT_FALSE(sim::parseOptions({"--devices", "0"}).error.empty());
+    EXPECT_FALSE(sim::parseOptions({"--devices", "251"}).error.empty());
+}
+
+TEST_F(HeadlessTest, AFleetAnswersOnEveryAddressAndDevicesStopAndStartAlone) {
+    sim::SimConfig base;
+    base.port = kPort;
+    sim::Fleet fleet(network, clock, base, 3);
+    ASSERT_TRUE(fleet.start(nullptr));
+    Poller poller(network, clock, time,
+                  {{"a", "127.0.0.2", kPort}, {"b", "127.0.0.3", kPort}, {"c", "127.0.0.4", kPort}}, 2000);
+    std::map<std::size_t, PollResult> last;
+    poller.onResult = [&](const PollResult& r) { last[r.index] = r; };
+    ASSERT_TRUE(poller.start(nullptr));
+    clock.advance(500);
+    ASSERT_EQ(last.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(last[i].reading) << i;
+        EXPECT_EQ(last[i].reading->identity.serialNumber, 1234 + static_cast<int>(i));
+    }
+
+    EXPECT_EQ(fleet.control("stop 2"), "stopped 2 127.0.0.3");
+    EXPECT_EQ(fleet.control("list"), "1=127.0.0.2 2=127.0.0.3(stopped) 3=127.0.0.4");
+    EXPECT_EQ(fleet.control("stop 4").substr(0, 6), "error:");
+    clock.advance(2000);
+    EXPECT_FALSE(last[1].reading);
+    EXPECT_TRUE(last[0].reading && last[2].reading);
+    EXPECT_EQ(fleet.control("start 2"), "started 2 127.0.0.3");
+    clock.advance(2000);
+    EXPECT_TRUE(last[1].reading);
+}
+
+TEST_F(HeadlessTest, FleetReadingsSwingSlowlyAroundTheirStart) {
+    sim::SimConfig base;
+    base.port = kPort;
+    sim::Fleet fleet(network, clock, base, 2);
+    ASSERT_TRUE(fleet.start(nullptr));
+    const sim::Slot start = sim::SimDevice().boards[2];
+    std::set<int> levels;
+    int previous = fleet.device(0).device.boards[2].levelDbm;
+    for (int s = 0; s < 120; ++s) {
+        clock.advance(sim::Fleet::kVaryMs);
+        const sim::Slot& now = fleet.device(0).device.boards[2];
+        EXPECT_LE(std::abs(now.levelDbm - start.levelDbm), 3);
+        EXPECT_LE(std::abs(now.cnTenths - start.cnTenths), 15);
+        EXPECT_LE(std::abs(now.levelDbm - previous), 1);  // slowly: at most a dB a second
+        EXPECT_GE(now.berE7, 1);
+        previous = now.levelDbm;
+        levels.insert(now.levelDbm);
+    }
+    EXPECT_GE(levels.size(), 5u);
+    EXPECT_NE(fleet.device(0).device.boards[2].cnTenths, fleet.device(1).device.boards[2].cnTenths);
+}
+
+}  // namespace
+}  // namespace vm::headless::test

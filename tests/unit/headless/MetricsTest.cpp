@@ -1,0 +1,89 @@
+// The exporter's metrics as Prometheus reads them, after answers and failures.
+#include "headless/metrics/ExporterMetrics.h"
+
+#include <prometheus/text_serializer.h>
+
+#include <gtest/gtest.h>
+
+namespace vm::headless {
+namespace {
+
+class Metrics : public ::testing::Test {
+protected:
+    std::string text() { return prometheus::TextSerializer().Serialize(registry.Collect()); }
+    bool has(const std::string& line) { return text().find(line + "\n") != std::string::npos; }
+    PollResult answered(Family channel1) {
+        PollResult r;
+        r.exchange.outcome = Outcome::Answered;
+        StatusReading s;
+        s.identity = {3460, 1234, 2, 7, 1};
+        for (int ch = 1; ch <= 4; ++ch) {
+            DemodReading& d = s.demods[static_cast<std::size_t>(ch - 1)];
+            d.channel = ch;
+            d.family = ch == 1 ? channel1 : Family::S2;
+            d.powerOn = true;
+            d.locked = ch != 4;
+            if (d.family == Family::S2) d.inputLevelDbm = -40 - ch;
+            d.inputLevelRaw = d.inputLevelDbm.value_or(150);
+            d.cnDb = 12.5;
+            d.ber = 1.5e-05;
+            d.standard = "DVB-S2";
+            d.modulation = "8PSK";
+            d.codeRate = "2/3";
+            d.name = "Ch \"" + std::to_string(ch) + "\"";
+        }
+        r.reading = s;
+        r.durationSeconds = 0.002;
+        return r;
+    }
+    prometheus::Registry registry;
+    ExporterMetrics metrics{registry, {{"rack1", "127.0.0.2", 1}, {"rack2", "127.0.0.3", 1}}};
+};
+
+TEST_F(Metrics, AnAnswerGivesEveryDemodulatorsSeries) {
+    metrics.record(answered(Family::Qpsk));
+    EXPECT_TRUE(has("velmaren_device_up{device=\"rack1\"} 1"));
+    EXPECT_TRUE(has("velmaren_device_info{controller_version=\"2.7\",device=\"rack1\",serial=\"1234\",type=\"KT-3460\"} 1"));
+    EXPECT_TRUE(has("velmaren_demod_locked{channel=\"4\",device=\"rack1\",family=\"s2\"} 0"));
+    EXPECT_TRUE(has("velmaren_demod_input_level_dbm{channel=\"3\",device=\"rack1\",family=\"s2\"} -43"));
+    EXPECT_TRUE(has("velmaren_demod_input_level_raw{channel=\"1\",device=\"rack1\",family=\"qpsk\"} 150"));
+    EXPECT_FALSE(has("velmaren_demod_input_level_dbm{channel=\"1\",device=\"rack1\",family=\"qpsk\"} 0"));
+    EXPECT_TRUE(has("velmaren_demod_cn_db{channel=\"2\",device=\"rack1\",family=\"s2\"} 12.5"));
+    EXPECT_TRUE(has("velmaren_demod_ber{channel=\"2\",device=\"rack1\",family=\"s2\"} 1.5e-05"));
+    EXPECT_NE(text().find("velmaren_demod_info{channel=\"2\",code_rate=\"2/3\",device=\"rack1\",family=\"s2\","
+                          "modulation=\"8PSK\",name=\"Ch \\\"2\\\"\",standard=\"DVB-S2\""),
+              std::string::npos);
+    EXPECT_TRUE(has("velmaren_poll_failures_total{device=\"rack2\",reason=\"timeout\"} 0"));
+}
+
+// Readings of a device that stopped answering must not stay behind as if they were current.
+TEST_F(Metrics, AFailureCountsItsReasonAndDropsTheReadings) {
+    metrics.record(answered(Family::Qpsk));
+    PollResult failed;
+    failed.exchange.outcome = Outcome::WrongSize;
+    failed.durationSeconds = 0.001;
+    metrics.record(failed);
+    failed.exchange.outcome = Outcome::NoAnswer;
+    metrics.record(failed);
+    EXPECT_TRUE(has("velmaren_device_up{device=\"rack1\"} 0"));
+    EXPECT_TRUE(has("velmaren_poll_failures_total{device=\"rack1\",reason=\"wrong_size\"} 1"));
+    EXPECT_TRUE(has("velmaren_poll_failures_total{device=\"rack1\",reason=\"timeout\"} 1"));
+    EXPECT_EQ(text().find("velmaren_demod_locked{"), std::string::npos);
+    EXPECT_EQ(text().find("velmaren_demod_info{"), std::string::npos);
+
+    metrics.record(answered(Family::Qpsk));
+    EXPECT_TRUE(has("velmaren_device_up{device=\"rack1\"} 1"));
+    EXPECT_TRUE(has("velmaren_demod_locked{channel=\"1\",device=\"rack1\",family=\"qpsk\"} 1"));
+}
+
+TEST_F(Metrics, ABoardOfAnotherFamilyReplacesTheOldSeries) {
+    metrics.record(answered(Family::Qpsk));
+    metrics.record(answered(Family::S2));
+    const std::string t = text();
+    EXPECT_EQ(t.find("family=\"qpsk\""), std::string::npos);
+    EXPECT_TRUE(has("velmaren_demod_input_level_dbm{channel=\"1\",device=\"rack1\",family=\"s2\"} -41"));
+    EXPECT_EQ(t.find("velmaren_demod_input_level_raw{"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vm::headless
