@@ -2,8 +2,10 @@
 
 #include "channel/ProgramRecord.h"
 #include "channel/RecordLayout.h"
-#include "settings/Settings.h"
 #include "ui/App.h"
+#include "ui/ChannelOps.h"
+#include "ui/ProgrammingControls.h"
+#include "ui/SettingsControls.h"
 
 #include <chrono>
 #include <ctime>
@@ -41,9 +43,9 @@ public:
 struct SettingsState {
     explicit SettingsState(Clock& clock, const std::string& path)
         : platform{services, services, clock, services, services, services, "", [] {}}, app(platform) {
-        app.ProgramBuffer.assign(App::kBufferSize, 0);
-        app.SettingsFile = path;
-        ReadSettings(app, path);
+        app.programBuffer.assign(App::kProgramBufferSize, 0);
+        app.files.settingsFile = path;
+        readSettings(app, path);
     }
     IdleServices services;
     Platform platform;
@@ -60,7 +62,7 @@ public:
 DeviceEndpoint deviceEndpointFrom(const std::string& settingsPath) {
     NoClock clock;
     SettingsState s(clock, settingsPath);
-    return {s.app.DeviceAddress, s.app.CommandPort};
+    return {s.app.link.deviceAddress, s.app.link.commandPort};
 }
 
 std::optional<Bytes> programRecordsFrom(const std::string& settingsPath, const ProgramChoice& choice, Clock& clock,
@@ -76,11 +78,12 @@ std::optional<Bytes> programRecordsFrom(const std::string& settingsPath, const P
         const bool programmed = choice.channel == 0 || choice.channel == ch;
         panel.readOnly->setDown(!programmed);
         panel.programming->setDown(programmed);
-        if (programmed && choice.memory) panel.freqBox->setTag(*choice.memory);
-        panel.store->setTag(programmed && choice.store ? 1 : 0);
+        const Family family = familyOnScreen(app, ch);
+        if (programmed && choice.memory) setMemoryIndex(app, ch, family, *choice.memory);
+        storeRequested(app, ch, family) = programmed && choice.store;
     }
-    BuildProgramRecords(app);
-    return Bytes(app.ProgramBuffer.begin(), app.ProgramBuffer.begin() + record::kRecords * record::kRecordBytes);
+    buildProgramRecords(app);
+    return Bytes(app.programBuffer.begin(), app.programBuffer.begin() + record::kRecords * record::kRecordBytes);
 }
 
 LocalDateTime SystemClock::now() const {
