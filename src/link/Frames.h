@@ -10,6 +10,7 @@
 namespace vm::frames {
 
 inline constexpr std::string_view kMagic = "KT-Net";
+inline constexpr std::string_view kIpControllerMagic = "DDToIP";  // replies of IP output controllers
 
 // Devices from this type code on have IP outputs instead of four ASI outputs, and take the "DDToIP" forms of
 // Reset and Do Not Send TS.
