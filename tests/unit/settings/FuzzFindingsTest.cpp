@@ -1,6 +1,6 @@
 // Inputs the fuzz targets found faults with, each cut to its smallest form, so that the faults stay mended.
 #include "settings/ProfileFile.h"
-#include "settings/Settings.h"
+#include "ui/SettingsControls.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +45,11 @@ TEST(FuzzFindings, APortOnALastLineEndingInCrSurvivesASave) {
     test::TestApp t(dir.path());
     t.app.start();
     dir.write("s.ini", "[Project]\r\nportCom=50123\r");
-    ReadSettings(t.app, dir.file("s.ini"));
-    ASSERT_EQ(t.app.CommandPort, 50123);
-    ASSERT_TRUE(WriteSettings(t.app, dir.file("s.ini")));
-    ReadSettings(t.app, dir.file("s.ini"));
-    EXPECT_EQ(t.app.CommandPort, 50123);
+    readSettings(t.app, dir.file("s.ini"));
+    ASSERT_EQ(t.app.link.commandPort, 50123);
+    ASSERT_TRUE(writeSettings(t.app, dir.file("s.ini")));
+    readSettings(t.app, dir.file("s.ini"));
+    EXPECT_EQ(t.app.link.commandPort, 50123);
     EXPECT_EQ(dir.read("s.ini").rfind("[Project]\r\nportCom=50123\r\n", 0), 0u);
 }
 
