@@ -3,8 +3,8 @@
 // between them so that the response timers act on what was taken (identification, status pages, programming).
 #include "FuzzCommon.h"
 
-#include "link/Requests.h"
-#include "link/Transaction.h"
+#include "link/DeviceLink.h"
+#include "link/Exchange.h"
 
 #include <array>
 
@@ -12,32 +12,25 @@ namespace vm {
 namespace {
 
 constexpr const char* kDevice = "127.0.0.2";
+constexpr int kStates = static_cast<int>(ExchangeState::EnableOff) + 1;
 
-struct OpenRequest {
-    int state;
-    Bytes (*request)();
-    bool responseTimer;  // Timer1; Timer4 otherwise
-    int ms;
-};
-const std::array<OpenRequest, 12> kRequests{{
-    {0, nullptr, true, 0},
-    {1, [] { return requests::reset(3460); }, true, 5000},
-    {10, requests::query, true, 300},
-    {20, [] { return requests::setOutputStep1(1); }, true, 300},
-    {21, [] { return requests::setOutputStep2(1); }, true, 300},
-    {30, [] { return requests::doNotSendTs(3460); }, true, 300},
-    {40, requests::storeOutputSelector, true, 300},
-    {100, requests::readData, false, 300},
-    {101, requests::readData, false, 20},
-    {200, requests::enableOn, false, 300},
-    {210, requests::loadDataHeader, false, 300},
-    {220, requests::enableOff, false, 300},
-}};
+// The states a request may be open in, picked by the input's first byte.
+constexpr std::array<ExchangeState, kStates> kOpen{
+    ExchangeState::Idle,           ExchangeState::Reset,           ExchangeState::Query,
+    ExchangeState::SetOutputStep1, ExchangeState::SetOutputStep2,  ExchangeState::TransportStreamOff,
+    ExchangeState::StoreOutputSelector, ExchangeState::ReadRequested, ExchangeState::StatusArrived,
+    ExchangeState::EnableOn,       ExchangeState::LoadData,        ExchangeState::EnableOff};
+
+// The states whose request waits for a reply: all but the idle link, the reset (the device restarts without
+// answering) and a status request whose reply is already in.
+bool expectsReply(ExchangeState s) {
+    return s != ExchangeState::Idle && s != ExchangeState::Reset && s != ExchangeState::StatusArrived;
+}
 
 struct Exchange {
     Exchange() : t(fuzz::program()), app(t.app) {
-        app.DeviceAddress = kDevice;
-        const std::uint16_t port = app.CommandPort;
+        app.link.deviceAddress = kDevice;
+        const std::uint16_t port = app.link.commandPort;
         const std::pair<const char*, std::uint16_t> where[] = {
             {kDevice, port}, {kDevice, static_cast<std::uint16_t>(port + 1)}, {"127.0.0.3", port},
             {"127.000.000.002", static_cast<std::uint16_t>(port + 2)}};
@@ -49,24 +42,36 @@ struct Exchange {
     }
 
     void reset() {
-        app.Timer1->setEnabled(false);
-        app.Timer4->setEnabled(false);
-        app.Socket.deactivate();
-        app.Socket.RxLength = 0;
-        app.CommState = 0;
+        app.link.generalTimer().setEnabled(false);
+        app.link.readingTimer().setEnabled(false);
+        app.link.deactivate();
+        app.link.forgetReply();
+        app.link.setState(ExchangeState::Idle);
+        app.link.pendingAddress.clear();
         app.model["FormQ"].setEnabled(true);
         t.env.network.sent.clear();
     }
 
-    // What a request handler does: state, RxLength, TxMessage, send, arm its closing timer.
-    void open(const OpenRequest& r, int otherState) {
-        app.CommState = r.request ? r.state : otherState;
-        if (!r.request) return;
-        app.Socket.RxLength = 0;
-        app.Socket.TxMessage = r.request();
-        sendTxMessage(app);
-        if (r.state == 1) app.Socket.deactivate();  // no reply to a reset is ever received
-        arm(r.responseTimer ? *app.Timer1 : *app.Timer4, r.ms);
+    // What a request handler does: the exchange of the state begins (request sent, its timer armed). With no
+    // request open the link is left in any state the input names, with nothing sent.
+    void open(ExchangeState state, std::uint8_t otherState) {
+        switch (state) {
+        case ExchangeState::Idle:
+            app.link.setState(static_cast<ExchangeState>(otherState % kStates));
+            return;
+        case ExchangeState::Reset:
+            app.link.begin(state);
+            app.link.deactivate();  // no reply to a reset is ever received
+            return;
+        case ExchangeState::StatusArrived:
+            // A status request whose reply is in: the reading timer fires soon.
+            app.link.begin(ExchangeState::ReadRequested);
+            app.link.setState(state);
+            app.link.readingTimer().setInterval(timing::kReplyDelayMs);
+            return;
+        default:
+            app.link.begin(state);
+        }
     }
 
     test::TestApp& t;
@@ -87,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     x.reset();
 
     const std::uint8_t pick = in.byte();
-    app.StatusDisplayEnabled = (pick & 0x80) != 0;
-    x.open(kRequests[pick % kRequests.size()], in.byte());
+    app.statusDisplayEnabled = (pick & 0x80) != 0;
+    x.open(kOpen[pick % kOpen.size()], in.byte());
 
     for (int n = 0; n < 8 && in.left() > 0; ++n) {
         const std::uint8_t how = in.byte();
@@ -96,30 +101,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         x.t.advance((how >> 2) * 5);
         const Bytes datagram = in.bytes(in.u16() % (kMaxDatagramSize + 1));
 
-        const std::size_t lengthBefore = app.Socket.RxLength;
-        const int stateBefore = app.CommState;
-        const bool listening = app.Socket.active();
+        const std::size_t lengthBefore = app.link.replyLength();
+        const std::size_t bufferBefore = app.link.reply().size();
+        const ExchangeState stateBefore = app.link.state();
+        const bool listening = app.link.active();
+        const bool sentToDevice = app.link.pendingAddress == kDevice;
         std::string error;
-        x.peers[from]->sendTo(datagram, "127.0.0.1", app.CommandPort, &error);
+        x.peers[from]->sendTo(datagram, "127.0.0.1", app.link.commandPort, &error);
         x.t.env.clock.runPending();
 
-        fuzz::check(app.Socket.RxBuffer.size() >= SocketModule::kRxBufferSize, "RxBuffer shrank");
-        fuzz::check(app.Socket.RxLength <= app.Socket.RxBuffer.size(), "RxLength past the end of RxBuffer");
+        fuzz::check(app.link.reply().size() >= std::max(bufferBefore, DeviceLink::kReplyBufferSize),
+                    "the reply buffer shrank");
+        fuzz::check(app.link.replyLength() <= app.link.reply().size(), "the reply length past the buffer's end");
         // The device's address, however written and from whichever port, is the device; 127.0.0.3 is not.
-        const bool taken = from != 2 && listening && hasMagic(datagram) && SocketModule::expectsReply(stateBefore);
+        const bool taken =
+            from != 2 && listening && sentToDevice && hasMagic(datagram) && expectsReply(stateBefore);
         if (!taken) {
-            fuzz::check(app.Socket.RxLength == lengthBefore && app.CommState == stateBefore,
+            fuzz::check(app.link.replyLength() == lengthBefore && app.link.state() == stateBefore,
                         "a datagram that is not the reply changed the exchange (from peer " + std::to_string(from) +
-                            ", state " + std::to_string(stateBefore) + ")");
+                            ", state " + std::to_string(static_cast<int>(stateBefore)) + ")");
             continue;
         }
-        fuzz::check(app.Socket.RxLength == datagram.size() &&
-                        std::equal(datagram.begin(), datagram.end(), app.Socket.RxBuffer.begin()),
+        fuzz::check(app.link.replyLength() == datagram.size() &&
+                        std::equal(datagram.begin(), datagram.end(), app.link.reply().begin()),
                     "the reply was not taken whole");
+        const ExchangeState expectedAfter =
+            stateBefore == ExchangeState::ReadRequested ? ExchangeState::StatusArrived : stateBefore;
+        fuzz::check(app.link.state() == expectedAfter, "a reply moved the exchange to an unexpected state");
     }
 
     // Every timer closes its transaction: a multi-step exchange ends with its last step or without an answer.
     x.t.advance(6000);
-    fuzz::check(!app.Timer1->enabled() && !app.Timer4->enabled(), "a response timer still armed at the end");
+    fuzz::check(!app.link.generalTimer().enabled() && !app.link.readingTimer().enabled(),
+                "a response timer still armed at the end");
     return 0;
 }

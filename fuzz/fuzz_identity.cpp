@@ -1,9 +1,9 @@
 // Identification replies of any length: the pure decoder, and the identification update that fills the labels
-// and the output selector from what the receive path left in RxBuffer.
+// and the output selector from the reply the receive path left in the link.
 #include "FuzzCommon.h"
 
-#include "device/Identification.h"
 #include "device/Identity.h"
+#include "ui/GeneralControls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vm;
@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a version byte outside 0..255");
 
     // Bytes past a short reply are those of an earlier datagram; zero them so that each input stands alone.
-    std::fill_n(app.Socket.RxBuffer.begin(), 64, 0);
-    std::copy(reply.begin(), reply.end(), app.Socket.RxBuffer.begin());
-    app.Socket.RxLength = reply.size();
-    identificationUpdate(app);
-    const int shown = decodeIdentity(padded).typeCode;  // RxBuffer is whole: the cut field has its second byte
-    fuzz::check(app.DeviceTypeCode == shown && app.model["Label39"].tag() == shown,
+    app.link.zeroReply(64);
+    app.link.storeReply(reply);
+    showIdentity(app);
+    // The reply buffer is whole: a field the reply's end cuts in two has its second byte (a zero).
+    const int shown = decodeIdentity(padded).typeCode;
+    fuzz::check(app.general.deviceTypeCode == shown && app.model["Label39"].tag() == shown,
                 "the type code shown is not the one decoded");
     return 0;
 }

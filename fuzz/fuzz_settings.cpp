@@ -3,7 +3,7 @@
 #include "FuzzCommon.h"
 #include "SettingsLines.h"
 
-#include "settings/Settings.h"
+#include "ui/SettingsControls.h"
 
 #include <fstream>
 
@@ -26,7 +26,7 @@ struct Values {
 };
 
 Values valuesOf(App& app, const LocalDateTime& now) {
-    Values v{settingsWrites(app, now), app.CommandPort, app.StreamPort, app.DeviceAddress};
+    Values v{settingsWrites(app, now), app.link.commandPort, app.streamPort, app.link.deviceAddress};
     // A line break inside a value is written as a blank, so that a value never adds lines of its own.
     for (ProfileWrite& w : v.writes)
         for (char& c : w.value)
@@ -45,7 +45,7 @@ std::string describe(const Values& a, const Values& b) {
 }
 
 struct RoundTrip {
-    RoundTrip() : t(fuzz::program()), path(joinPath(t.app.ProgramFolder, "fuzz.ini")) {}
+    RoundTrip() : t(fuzz::program()), path(joinPath(t.app.files.programFolder, "fuzz.ini")) {}
     test::TestApp& t;
     std::string path;
 };
@@ -70,16 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LocalDateTime now = app.platform.clock.now();
 
     writeFile(rt.path, original);
-    ReadSettings(app, rt.path);
+    readSettings(app, rt.path);
     const Values first = valuesOf(app, now);
 
-    if (!WriteSettings(app, rt.path)) fuzz::fail("the settings file could not be written");
+    if (!writeSettings(app, rt.path)) fuzz::fail("the settings file could not be written");
     const std::string saved = readFile(rt.path);
     std::set<std::string> keys;
     for (const ProfileWrite& w : first.writes) keys.insert(fuzz::lowerAscii(w.key));
     fuzz::checkOtherLinesKept(original, saved, keys);
 
-    ReadSettings(app, rt.path);
+    readSettings(app, rt.path);
     const Values second = valuesOf(app, now);
     if (!(first == second)) fuzz::fail("a value changed by a save: " + describe(first, second));
     return 0;

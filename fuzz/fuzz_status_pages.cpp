@@ -4,7 +4,7 @@
 #include "Locales.h"
 
 #include "link/Frames.h"
-#include "status/StatusPages.h"
+#include "ui/Monitoring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vm;
@@ -13,18 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     t.env.locale.set(fuzz::localeFrom(in));
     const std::uint8_t flags = in.byte();
-    app.StatusDisplayEnabled = (flags & 0x10) == 0;
+    app.statusDisplayEnabled = (flags & 0x10) == 0;
 
-    // As the receive path leaves it: the reply at the start of RxBuffer.
+    // As the receive path leaves it: the reply kept in the link.
     Bytes reply = in.bytes(frames::kStatusReplyBytes);
     reply.resize(frames::kStatusReplyBytes, 0);
-    std::copy(reply.begin(), reply.end(), app.Socket.RxBuffer.begin());
-    app.Socket.RxLength = reply.size();
+    app.link.storeReply(reply);
 
     for (int ch = 1; ch <= 4; ++ch) {
         const bool qpsk = (flags >> (ch - 1)) & 1;
-        if (qpsk) ShowQpskStatus(app, ch);
-        else ShowS2Status(app, ch);
+        showStatusPage(app, ch, qpsk ? Family::Qpsk : Family::S2);
         ChannelPanel& panel = qpsk ? app.window.qpsk(ch) : app.window.s2(ch);
         const Component& gauge = *panel.gauge;
         fuzz::check(gauge.progress() >= gauge.minValue() && gauge.progress() <= gauge.maxValue(),

@@ -2,7 +2,7 @@
 // plain restatement of its rule.
 #include "FuzzCommon.h"
 
-#include "channel/InputFilters.h"
+#include "ui/InputFilters.h"
 #include "channel/NumberFromText.h"
 #include "ui/Address.h"
 
@@ -28,7 +28,7 @@ std::optional<long long> firstDigitRun(std::string_view text, bool* tooLong) {
 }
 
 void checkAddress(const std::string& text) {
-    const ParsedAddress a = ParseAddressText(text);
+    const ParsedAddress a = parseAddressText(text);
     fuzz::check(a.lastByte >= 0 && a.lastByte <= 255, "last byte outside 0..255");
     int parts = 0;
     std::string part;
@@ -46,7 +46,7 @@ void checkAddress(const std::string& text) {
     }
     fuzz::check(parts == 3 && part.empty(), "prefix '" + fuzz::escaped(a.prefix) + "' is not three bytes and dots");
     // What the parser makes of a text it made itself is that text again.
-    const ParsedAddress again = ParseAddressText(a.prefix + std::to_string(a.lastByte));
+    const ParsedAddress again = parseAddressText(a.prefix + std::to_string(a.lastByte));
     fuzz::check(again.prefix == a.prefix && again.lastByte == a.lastByte, "the parsed address parses differently");
 }
 
