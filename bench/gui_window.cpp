@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QNetworkDatagram>
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,9 +42,9 @@ namespace {
 using namespace vm;
 using vm::sim::SimConfig;
 using vm::sim::Simulator;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -122,7 +123,7 @@ public:
 };
 
 // One child process: builds its window, spins until it is painted, prints "startup_ms rss_kib", exits.
-int runChild(const std::string& what, Clock::time_point entered) {
+int runChild(const std::string& what, Steady::time_point entered) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "bench_gui_window";
@@ -135,7 +136,7 @@ int runChild(const std::string& what, Clock::time_point entered) {
         w.resize(792, 565);
         w.show();
         spin([&] { return w.painted; });
-        startup = ms(Clock::now() - entered);
+        startup = ms(Steady::now() - entered);
         std::printf("%.3f %ld\n", startup, residentKiB());
     } else {
         QTemporaryDir dir;
@@ -147,7 +148,7 @@ int runChild(const std::string& what, Clock::time_point entered) {
         program.view().mainWindow()->installEventFilter(&first);
         program.start();
         spin([&] { return first.painted; });
-        startup = ms(Clock::now() - entered);
+        startup = ms(Steady::now() - entered);
         std::printf("%.3f %ld\n", startup, residentKiB());
     }
     std::fflush(stdout);
@@ -162,10 +163,10 @@ struct ChildRun {
 ChildRun startChild(const QString& self, const char* what) {
     ChildRun r;
     QProcess p;
-    const auto t0 = Clock::now();
+    const auto t0 = Steady::now();
     p.start(self, {QString("--child=") + what});
     p.waitForFinished(30000);
-    r.processMs = ms(Clock::now() - t0);
+    r.processMs = ms(Steady::now() - t0);
     std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld", &r.startupMs, &r.rssKiB);
     return r;
 }
@@ -214,7 +215,7 @@ int runMain(int samples, const QString& shot) {
     std::map<const Component*, int> memoChannel;
     for (Family f : {Family::Qpsk, Family::S2})
         for (int ch = 1; ch <= 4; ++ch) memoChannel[a.window.panel(f, ch).memo] = ch;
-    Clock::time_point filledAt;
+    Steady::time_point filledAt;
     PaintCounter painter;
     app.installEventFilter(&painter);
     const int observer = a.model.addObserver([&](const Component& c, Property p) {
@@ -223,7 +224,7 @@ int runMain(int samples, const QString& shot) {
         if (it == memoChannel.end() || c.lines().empty()) return;
         filled.insert(it->second);
         if (filled.size() == 4) {
-            filledAt = Clock::now();
+            filledAt = Steady::now();
             painter.phase = 1;
         }
     });
@@ -236,10 +237,10 @@ int runMain(int samples, const QString& shot) {
     QtTimerFactory floorTimers;
     auto floorTimer = floorTimers.createTimer();
     bool floorDone = false;
-    Clock::time_point floorAt;
+    Steady::time_point floorAt;
     floorTimer->onTimer = [&] {
         floorTimer->setEnabled(false);
-        floorAt = Clock::now();
+        floorAt = Steady::now();
         floorDone = true;
     };
     QObject::connect(&floorSocket, &QUdpSocket::readyRead, [&] {
@@ -258,7 +259,7 @@ int runMain(int samples, const QString& shot) {
         painter.paints[1].clear();
         painter.phase = 0;
         watching = painter.armed = true;
-        const auto t0 = Clock::now();
+        const auto t0 = Steady::now();
         readButton->click();
         const bool ok = spin([&] { return filled.size() == 4 && !a.Timer4->enabled(); });
         watching = false;
@@ -285,7 +286,7 @@ int runMain(int samples, const QString& shot) {
 
         // The floor, right after.
         floorDone = false;
-        const auto f0 = Clock::now();
+        const auto f0 = Steady::now();
         floorSocket.writeDatagram(reinterpret_cast<const char*>(request.data()), static_cast<qint64>(request.size()),
                                   QHostAddress("127.0.0.2"), port);
         if (spin([&] { return floorDone; })) floors.push_back(ms(floorAt - f0));
@@ -339,7 +340,7 @@ int runMain(int samples, const QString& shot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto entered = Clock::now();
+    const auto entered = Steady::now();
     int samples = 20;
     QString shot;
     for (int i = 1; i < argc; ++i) {
