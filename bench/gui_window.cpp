@@ -130,6 +130,7 @@ int runChild(const std::string& what, Steady::time_point entered) {
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     gui::applyLookAndFeel();
+    const double toolkit = ms(Steady::now() - entered);
     double startup = 0;
     if (what == "bare") {
         BareWindow w;
@@ -137,19 +138,23 @@ int runChild(const std::string& what, Steady::time_point entered) {
         w.show();
         spin([&] { return w.painted; });
         startup = ms(Steady::now() - entered);
-        std::printf("%.3f %ld\n", startup, residentKiB());
+        std::printf("%.3f %ld %.3f 0 0\n", startup, residentKiB(), toolkit);
     } else {
         QTemporaryDir dir;
         writeLoopbackSettings(dir.path(), freePort());
         QDir::setCurrent(dir.path());
         gui::QueuedDialogs dialogs;
+        const auto t0 = Steady::now();
         gui::Program program({&dialogs, true});
+        const double built = ms(Steady::now() - t0);
         FirstPaint first;
         program.view().mainWindow()->installEventFilter(&first);
+        const auto t1 = Steady::now();
         program.start();
+        const double started = ms(Steady::now() - t1);
         spin([&] { return first.painted; });
         startup = ms(Steady::now() - entered);
-        std::printf("%.3f %ld\n", startup, residentKiB());
+        std::printf("%.3f %ld %.3f %.3f %.3f\n", startup, residentKiB(), toolkit, built, started);
     }
     std::fflush(stdout);
     return 0;
@@ -157,6 +162,7 @@ int runChild(const std::string& what, Steady::time_point entered) {
 
 struct ChildRun {
     double startupMs = 0, processMs = 0;
+    double toolkitMs = 0, builtMs = 0, startedMs = 0;  // the phases: toolkit and style, window built, shown
     long rssKiB = 0;
 };
 
@@ -167,7 +173,8 @@ ChildRun startChild(const QString& self, const char* what) {
     p.start(self, {QString("--child=") + what});
     p.waitForFinished(30000);
     r.processMs = ms(Steady::now() - t0);
-    std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld", &r.startupMs, &r.rssKiB);
+    std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld %lf %lf %lf", &r.startupMs, &r.rssKiB, &r.toolkitMs,
+                &r.builtMs, &r.startedMs);
     return r;
 }
 
@@ -298,7 +305,7 @@ int runMain(int samples, const QString& shot) {
     // Start-up, process and memory: bare and program children interleaved.
     const QString self = QApplication::applicationFilePath();
     const int starts = std::max(3, samples / 2);
-    std::vector<double> bareStart, progStart, bareProc, progProc, bareRss, progRss;
+    std::vector<double> bareStart, progStart, bareProc, progProc, bareRss, progRss, toolkit, built, started;
     for (int i = 0; i < starts; ++i) {
         const ChildRun b = startChild(self, "bare");
         const ChildRun p = startChild(self, "program");
@@ -308,6 +315,9 @@ int runMain(int samples, const QString& shot) {
         progProc.push_back(p.processMs);
         bareRss.push_back(b.rssKiB / 1024.0);
         progRss.push_back(p.rssKiB / 1024.0);
+        toolkit.push_back(p.toolkitMs);
+        built.push_back(p.builtMs);
+        started.push_back(p.startedMs);
     }
     QDir::setCurrent(oldDir);
 
@@ -327,6 +337,10 @@ int runMain(int samples, const QString& shot) {
     verdict("paints of the busiest widget per handler", median(paintMaxPerHandler), "", 1,
             median(paintMaxPerHandler) <= 1);
     std::printf("  start-up to first paint %.2f ms, bare window %.2f ms\n", median(progStart), median(bareStart));
+    std::printf("  phases: toolkit and style %.2f ms, window built and filled %.2f ms, start and show %.2f ms,"
+                " first paint %.2f ms\n",
+                median(toolkit), median(built), median(started),
+                median(progStart) - median(toolkit) - median(built) - median(started));
     verdict("start-up / bare", median(progStart) / median(bareStart), "x", 2, median(progStart) <= 2 * median(bareStart));
     std::printf("  whole process %.2f ms, bare window %.2f ms\n", median(progProc), median(bareProc));
     verdict("whole process / bare", median(progProc) / median(bareProc), "x", 1.5,
