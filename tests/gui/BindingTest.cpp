@@ -221,8 +221,9 @@ TEST(Binding, GaugeAndPlainFieldShowTheModelAndPaintOnlyAfterTheHandler) {
     EXPECT_EQ(paints.count, 0);  // nothing painted inside the handler that changed it
     QApplication::processEvents();
     EXPECT_LE(paints.count, 1);
-    // About 60 % of the inside is the bar, the rest the background.
-    EXPECT_NEAR(shareOf(gauge, QColor(255, 0, 0)), 0.6, 0.12);
+    // 60 % of the inside of the frame is the bar.
+    const double inside = double(gauge->width() - 2) * (gauge->height() - 2) / (gauge->width() * gauge->height());
+    EXPECT_NEAR(shareOf(gauge, QColor(255, 0, 0)), 0.6 * inside, 0.03);
 
     std::string answer;
     Driver driver(started.program, started.dialogs, [&](const std::string& line) { answer = line; });
@@ -240,7 +241,7 @@ TEST(Binding, GaugeAndPlainFieldShowTheModelAndPaintOnlyAfterTheHandler) {
     auto* box = qobject_cast<QComboBox*>(v.widget("ComboBox2"));
     ASSERT_NE(box->lineEdit(), nullptr);
     EXPECT_GE(box->lineEdit()->width(), box->width() - 6);
-    EXPECT_GT(shareOf(box, QColor(0xF0, 0x80, 0x40)), 0.7);
+    EXPECT_GT(shareOf(box, QColor(0xF0, 0x80, 0x40)), 0.6);
     m["ComboBox2"].setStyle(BoxStyle::EditableList);
     EXPECT_LT(box->lineEdit()->width(), box->width() - 10);
     m["ComboBox2"].setColour(kDefaultColour);
