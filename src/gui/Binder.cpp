@@ -3,6 +3,7 @@
 #include "gui/Colour.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,7 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -109,6 +109,7 @@ void Binder::apply(const Component& c, Property p) {
             QSignalBlocker b(cb);
             const bool wasEditable = cb->isEditable();
             cb->makeEditable(c.style() != BoxStyle::PickList);
+            cb->setPlainField(c.style() == BoxStyle::PlainField);
             if (cb->isEditable() && (!wasEditable || !cb->lineEdit()->property(kNameProperty).isValid()))
                 connectLineEdit(c.name(), cb->lineEdit());
             applyItems(c, w);
@@ -117,18 +118,14 @@ void Binder::apply(const Component& c, Property p) {
         break;
     case Property::Range:
     case Property::Progress:
-        if (auto* pb = qobject_cast<QProgressBar*>(w)) {
-            pb->setRange(c.minValue(), c.maxValue());
-            pb->setValue(c.progress());
+        if (auto* g = dynamic_cast<Gauge*>(w)) {
+            g->setRange(c.minValue(), c.maxValue());
+            g->setValue(c.progress());
         }
         break;
     case Property::BarColour:
-        if (auto* pb = qobject_cast<QProgressBar*>(w)) {
-            pb->setStyleSheet(QString("QProgressBar { border: 1px solid #808080; background: %1; }"
-                                      "QProgressBar::chunk { background: %2; }")
-                                  .arg(toQColor(c.backColour(), QColor(0xCF, 0xD1, 0xC5)).name(),
-                                       toQColor(c.barColour(), QColor(0x8C, 0x8C, 0xFF)).name()));
-        }
+        if (auto* g = dynamic_cast<Gauge*>(w))
+            g->setColours(toQColor(c.backColour(), QColor(0xCF, 0xD1, 0xC5)), toQColor(c.barColour(), QColor(0x8C, 0x8C, 0xFF)));
         break;
     case Property::Geometry:
         if (widget && c.kind() != Kind::Window && c.kind() != Kind::Menu)
@@ -174,16 +171,14 @@ void Binder::applyColour(const Component& c, QObject* w) {
     const QColor bg = toQColor(c.colour(), QColor());
     const QColor fg = toQColor(c.fontColour(), QColor());
     if (c.kind() == Kind::Edit || c.kind() == Kind::Memo || c.kind() == Kind::ComboBox) {
-        QString sheet;
-        if (bg.isValid()) sheet += QString("background-color: %1;").arg(bg.name());
-        if (fg.isValid()) sheet += QString("color: %1;").arg(fg.name());
-        if (c.kind() == Kind::ComboBox) {
-            sheet = sheet.isEmpty() ? QString() : QString("QComboBox, QComboBox QLineEdit { %1 }").arg(sheet);
-            if (c.style() == BoxStyle::PlainField)
-                sheet += "QComboBox { padding-right: 1px; } QComboBox::drop-down { width: 0px; border: 0px; }"
-                         " QComboBox::down-arrow { image: none; width: 0px; height: 0px; }";
-        }
-        widget->setStyleSheet(sheet);
+        // Fields start from the style's own colours, so a default colour puts them back.
+        QPalette pal = QApplication::palette(widget);
+        if (bg.isValid())
+            for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) pal.setColor(role, bg);
+        if (fg.isValid())
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+                pal.setColor(role, fg);
+        widget->setPalette(pal);
         return;
     }
     QPalette pal = widget->palette();

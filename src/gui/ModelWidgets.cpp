@@ -1,10 +1,14 @@
 #include "gui/ModelWidgets.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QResizeEvent>
 
 namespace vm::gui {
 
@@ -13,6 +17,15 @@ void ModelComboBox::makeEditable(bool editable) {
     if (!editable) return;
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+}
+
+void ModelComboBox::setPlainField(bool plain) {
+    if (plain == plainField_) return;
+    plainField_ = plain;
+    // The edit field takes the button's place: the box lays its line edit out again on a resize.
+    QResizeEvent again(size(), size());
+    QCoreApplication::sendEvent(this, &again);
+    update();
 }
 
 void ModelComboBox::focusOutEvent(QFocusEvent* e) {
@@ -36,6 +49,39 @@ void ColumnLabel::paintEvent(QPaintEvent* e) {
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(r, flags, caption.left(m.capturedStart()));
     p.drawText(r.adjusted(column_, 0, 0, 0), flags, caption.mid(m.capturedEnd()));
+}
+
+void Gauge::setRange(int minimum, int maximum) {
+    if (minimum == min_ && maximum == max_) return;
+    min_ = minimum;
+    max_ = std::max(minimum, maximum);
+    update();
+}
+
+void Gauge::setValue(int value) {
+    if (value == value_) return;
+    value_ = value;
+    update();
+}
+
+void Gauge::setColours(const QColor& back, const QColor& bar) {
+    if (back == back_ && bar == bar_) return;
+    back_ = back;
+    bar_ = bar;
+    update();
+}
+
+void Gauge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.setBrush(back_);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    const qint64 span = qint64(max_) - min_;
+    if (span <= 0 || inside.isEmpty()) return;
+    const qint64 done = std::clamp<qint64>(qint64(value_) - min_, 0, span);
+    const int filled = static_cast<int>(done * inside.width() / span);
+    if (filled > 0) p.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()), bar_);
 }
 
 UpDownWidget::UpDownWidget(QWidget* parent) : QWidget(parent), down_(new QToolButton(this)), up_(new QToolButton(this)) {

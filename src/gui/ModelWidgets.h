@@ -1,5 +1,5 @@
 // The few widget classes the view needs beyond Qt's own: a combo box that asks before it drops down,
-// a horizontal up-down control, and windows whose close button goes to the logic.
+// a gauge, a horizontal up-down control, and windows whose close button goes to the logic.
 #pragma once
 
 #include <QCheckBox>
@@ -30,12 +30,39 @@ public:
     bool matchingByItself() const { return matchingByItself_; }
     // Editable again after a style change: no completion that would change the text while typing.
     void makeEditable(bool editable);
+    // A plain field shows no drop-down button: the window style draws it as a line edit.
+    bool plainField() const { return plainField_; }
+    void setPlainField(bool plain);
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
     bool matchingByItself_ = false;
+    bool plainField_ = false;
+};
+
+// A horizontal bar in a grey frame. Changes only schedule a repaint (QProgressBar repaints at once
+// inside the handler that sets its value, for every step).
+class Gauge : public QWidget {
+public:
+    explicit Gauge(QWidget* parent) : QWidget(parent) {}
+    void setRange(int minimum, int maximum);
+    void setValue(int value);
+    void setColours(const QColor& back, const QColor& bar);
+    int minimum() const { return min_; }
+    int maximum() const { return max_; }
+    int value() const { return value_; }
+    QColor backColour() const { return back_; }
+    QColor barColour() const { return bar_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int min_ = 0, max_ = 100, value_ = 0;
+    QColor back_{0xCF, 0xD1, 0xC5};
+    QColor bar_{0x8C, 0x8C, 0xFF};
 };
 
 // Check boxes and radio buttons take a click anywhere in their area, as the user expects of a

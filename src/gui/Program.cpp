@@ -1,19 +1,27 @@
 #include "gui/Program.h"
 
+#include "gui/ModelWidgets.h"
 #include "gui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QStyleFactory>
 
 namespace vm::gui {
 
 namespace {
 
+bool isPlainField(const QWidget* w) {
+    auto* cb = dynamic_cast<const ModelComboBox*>(w);
+    return cb && cb->plainField();
+}
+
 // Fusion with the tight gap between a radio button's or check box's mark and its caption that
-// the window was laid out for ("Continuous" and "Punct" share one narrow row).
+// the window was laid out for ("Continuous" and "Punct" share one narrow row), and combo boxes
+// shown as plain fields drawn as line edits without a drop-down button.
 class WindowStyle : public QProxyStyle {
 public:
     WindowStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
@@ -21,6 +29,26 @@ public:
         if (metric == PM_RadioButtonLabelSpacing || metric == PM_CheckBoxLabelSpacing) return 3;
         if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight) return 12;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        if (control == CC_ComboBox && isPlainField(widget)) {
+            if (sub == SC_ComboBoxArrow) return {};
+            if (sub == SC_ComboBoxEditField) return option->rect.adjusted(2, 2, -3, -2);
+        }
+        return QProxyStyle::subControlRect(control, option, sub, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_ComboBox && isPlainField(widget)) {
+            QStyleOptionFrame frame;
+            frame.QStyleOption::operator=(*option);
+            frame.lineWidth = 1;
+            frame.state |= State_Sunken;
+            drawPrimitive(PE_PanelLineEdit, &frame, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 };
 

@@ -15,7 +15,6 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -131,16 +130,16 @@ QObject* View::create(Component& c) {
         break;
     }
     case Kind::ComboBox: {
+        // Built as its style shows it: turning a box editable or not later costs a line edit each time.
         auto* cb = new ModelComboBox(parent);
-        cb->setEditable(true);
+        cb->setEditable(c.style() != BoxStyle::PickList);
         cb->setInsertPolicy(QComboBox::NoInsert);
+        cb->setPlainField(c.style() == BoxStyle::PlainField);
         w = cb;
         break;
     }
     case Kind::Gauge: {
-        auto* p = new QProgressBar(parent);
-        p->setTextVisible(false);
-        w = p;
+        w = new Gauge(parent);
         break;
     }
     case Kind::CheckBox: w = new ModelCheckBox(parent); break;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QRadioButton>
 
 namespace vm::gui {
@@ -117,8 +116,12 @@ std::vector<std::string> disagreements(const Component& c, QObject* widget) {
     else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !dynamic_cast<UpDownWidget*>(w)) {
         col.text(qs(c.text()), b->text());
         if (b->isCheckable()) col.flag("checked", c.checked(), b->isChecked());
-    } else if (auto* pb = qobject_cast<QProgressBar*>(w)) {
-        col.number("progress", c.progress(), pb->value());
+    } else if (auto* g = dynamic_cast<Gauge*>(w)) {
+        col.number("progress", c.progress(), g->value());
+        const QColor bar = toQColor(c.barColour(), QColor(0x8C, 0x8C, 0xFF));
+        if (g->barColour() != bar)
+            col.out.push_back(c.name() + " barColour " + bar.name().toStdString() + " shows " +
+                              g->barColour().name().toStdString());
     }
 
     if (c.colour() != kDefaultColour && paintsOwnBackground(c.kind())) {

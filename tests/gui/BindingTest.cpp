@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -47,7 +46,7 @@ bool widgetFits(Kind k, QObject* w) {
     case Kind::Edit: return qobject_cast<QLineEdit*>(w) != nullptr;
     case Kind::Memo: return qobject_cast<QPlainTextEdit*>(w) != nullptr;
     case Kind::ComboBox: return qobject_cast<QComboBox*>(w) != nullptr;
-    case Kind::Gauge: return qobject_cast<QProgressBar*>(w) != nullptr;
+    case Kind::Gauge: return dynamic_cast<Gauge*>(w) != nullptr;
     case Kind::CheckBox: return qobject_cast<QCheckBox*>(w) != nullptr;
     case Kind::RadioButton: return qobject_cast<QRadioButton*>(w) != nullptr;
     case Kind::SpeedButton: return qobject_cast<QToolButton*>(w) != nullptr;
@@ -101,7 +100,7 @@ TEST(Binding, ModelChangesShowAndUserEditsReachTheModel) {
     m["Memo1"].setLines({"a\tb", "c"});
     EXPECT_EQ(qobject_cast<QPlainTextEdit*>(v.widget("Memo1"))->toPlainText(), "a\tb\nc");
     m["Gauge5"].setProgress(-30);
-    EXPECT_EQ(qobject_cast<QProgressBar*>(v.widget("Gauge5"))->value(), -30);
+    EXPECT_EQ(dynamic_cast<Gauge*>(v.widget("Gauge5"))->value(), -30);
     m["Label41"].setText("hello");
     EXPECT_EQ(qobject_cast<QLabel*>(v.widget("Label41"))->text(), "hello");
     m["ComboBox2"].setItems({" 1 MHz", " 2 MHz"});
@@ -194,6 +193,59 @@ TEST(Binding, DumpTellsWhereTheWindowDoesNotShowTheModel) {
     qobject_cast<QCheckBox*>(v.widget("CheckBox2"))->setChecked(false);
     driver.run("dump all", [] {});
     EXPECT_NE(answer.find("CheckBox2 checked true shows false"), std::string::npos) << answer;
+}
+
+// Counts the paint events one widget receives.
+struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(Binding, GaugeAndPlainFieldShowTheModelAndPaintOnlyAfterTheHandler) {
+    Started started;
+    ComponentModel& m = started.program.app().model;
+    View& v = started.program.view();
+    QApplication::processEvents();
+
+    auto* gauge = dynamic_cast<Gauge*>(v.widget("Gauge5"));
+    ASSERT_NE(gauge, nullptr);
+    Paints paints;
+    gauge->installEventFilter(&paints);
+    m["Gauge5"].setRange(0, 100);
+    m["Gauge5"].setBarColour(255);
+    m["Gauge5"].setProgress(50);
+    m["Gauge5"].setProgress(60);
+    EXPECT_EQ(paints.count, 0);  // nothing painted inside the handler that changed it
+    QApplication::processEvents();
+    EXPECT_LE(paints.count, 1);
+    // 60 % of the inside of the frame is the bar.
+    const double inside = double(gauge->width() - 2) * (gauge->height() - 2) / (gauge->width() * gauge->height());
+    EXPECT_NEAR(shareOf(gauge, QColor(255, 0, 0)), 0.6 * inside, 0.03);
+
+    std::string answer;
+    Driver driver(started.program, started.dialogs, [&](const std::string& line) { answer = line; });
+    gauge->setValue(10);
+    driver.run("dump Gauge5", [] {});
+    EXPECT_EQ(answer, "error: widget and model disagree: Gauge5 progress 60 shows 10");
+    gauge->setColours(Qt::white, Qt::black);
+    gauge->setValue(60);
+    driver.run("dump Gauge5", [] {});
+    EXPECT_EQ(answer, "error: widget and model disagree: Gauge5 barColour #ff0000 shows #000000");
+
+    // A plain field has no drop-down button: its text field spans the box, in the model's colour.
+    m["ComboBox2"].setStyle(BoxStyle::PlainField);
+    m["ComboBox2"].setColour(4227312);
+    auto* box = qobject_cast<QComboBox*>(v.widget("ComboBox2"));
+    ASSERT_NE(box->lineEdit(), nullptr);
+    EXPECT_GE(box->lineEdit()->width(), box->width() - 6);
+    EXPECT_GT(shareOf(box, QColor(0xF0, 0x80, 0x40)), 0.6);
+    m["ComboBox2"].setStyle(BoxStyle::EditableList);
+    EXPECT_LT(box->lineEdit()->width(), box->width() - 10);
+    m["ComboBox2"].setColour(kDefaultColour);
+    EXPECT_EQ(box->lineEdit()->palette().color(QPalette::Base), QApplication::palette(box).color(QPalette::Base));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 namespace vm {
@@ -10,6 +11,8 @@ namespace {
 class QtDatagramSocket : public DatagramSocket {
 public:
     explicit QtDatagramSocket(const QtNetwork& net) : net_(net) {
+        // Datagrams go straight to the device: without this every bind asks the system for a proxy.
+        socket_.setProxy(QNetworkProxy::NoProxy);
         QObject::connect(&socket_, &QUdpSocket::readyRead, [this] { readAll(); });
     }
     bool bind(const std::string& localAddress, std::uint16_t port, std::string* error) override {

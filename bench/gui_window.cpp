@@ -1,0 +1,367 @@
+// The real window against its floors, measured side by side in one run and printed as ratios:
+//  - read cycle: click on "Read from Device" to the four memos filled, against the simulator answering at
+//    once on loopback; its floor is one request/reply on a socket bound once plus the 20 ms shortened
+//    timer, run interleaved with the cycles;
+//  - paint events per read cycle, per widget;
+//  - start-up to the first painted window and the whole process, against a bare 792x565 window with the
+//    same style and font (this executable started again with --child=bare or --child=program);
+//  - resident memory of the same two processes.
+// The goals are printed, not enforced: the machine is shared and its load varies.
+// Options: --samples=N (default 20); --shot=FILE saves the window after the last cycle; any
+// --benchmark_min_time makes it a quick run (CTest).
+#include "gui/Driver.h"
+#include "gui/Program.h"
+#include "link/Requests.h"
+#include "sim/Simulator.h"
+#include "ui/App.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QNetworkDatagram>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vm;
+using vm::sim::SimConfig;
+using vm::sim::Simulator;
+using Steady = std::chrono::steady_clock;
+
+double ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+long residentKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+std::uint16_t freePort() {
+    QUdpSocket s;
+    s.setProxy(QNetworkProxy::NoProxy);
+    s.bind(QHostAddress("127.0.0.2"), 0);
+    return s.localPort();
+}
+
+void writeLoopbackSettings(const QString& folder, std::uint16_t port) {
+    QDir(folder).mkpath("Settings");
+    std::ofstream out((folder + "/Settings/TQ3460a.ini").toStdString(), std::ios::binary);
+    out << "[Project]\r\nportCom=" << port << "\r\n[IP Address]\r\nUse KT-Net=0\r\nUser Defined IP=127.0.0.2\r\n";
+}
+
+// Runs the event loop until `done` or the time is up.
+bool spin(const std::function<bool()>& done, int timeoutMs = 3000) {
+    QElapsedTimer t;
+    t.start();
+    QTimer wake;  // a lost datagram must not leave the loop waiting for ever
+    wake.start(50);
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Counts paint events per widget while armed, apart for the two handlers of a cycle: what the click
+// changed (painted while the request is out) and what the reply filled in.
+class PaintCounter : public QObject {
+public:
+    bool armed = false;
+    int phase = 0;
+    std::map<QObject*, int> paints[2];
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (armed && e->type() == QEvent::Paint) ++paints[phase][o];
+        return false;
+    }
+};
+
+// A bare main window that records when it is first painted.
+class BareWindow : public QMainWindow {
+public:
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QMainWindow::paintEvent(e);
+        painted = true;
+    }
+};
+
+// Set by the first paint event the main window receives.
+class FirstPaint : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+// One child process: builds its window, spins until it is painted, prints "startup_ms rss_kib", exits.
+int runChild(const std::string& what, Steady::time_point entered) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_gui_window";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    gui::applyLookAndFeel();
+    const double toolkit = ms(Steady::now() - entered);
+    double startup = 0;
+    if (what == "bare") {
+        BareWindow w;
+        w.resize(792, 565);
+        w.show();
+        spin([&] { return w.painted; });
+        startup = ms(Steady::now() - entered);
+        std::printf("%.3f %ld %.3f 0 0\n", startup, residentKiB(), toolkit);
+    } else {
+        QTemporaryDir dir;
+        writeLoopbackSettings(dir.path(), freePort());
+        QDir::setCurrent(dir.path());
+        gui::QueuedDialogs dialogs;
+        const auto t0 = Steady::now();
+        gui::Program program({&dialogs, true});
+        const double built = ms(Steady::now() - t0);
+        FirstPaint first;
+        program.view().mainWindow()->installEventFilter(&first);
+        const auto t1 = Steady::now();
+        program.start();
+        const double started = ms(Steady::now() - t1);
+        spin([&] { return first.painted; });
+        startup = ms(Steady::now() - entered);
+        std::printf("%.3f %ld %.3f %.3f %.3f\n", startup, residentKiB(), toolkit, built, started);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+struct ChildRun {
+    double startupMs = 0, processMs = 0;
+    double toolkitMs = 0, builtMs = 0, startedMs = 0;  // the phases: toolkit and style, window built, shown
+    long rssKiB = 0;
+};
+
+ChildRun startChild(const QString& self, const char* what) {
+    ChildRun r;
+    QProcess p;
+    const auto t0 = Steady::now();
+    p.start(self, {QString("--child=") + what});
+    p.waitForFinished(30000);
+    r.processMs = ms(Steady::now() - t0);
+    std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld %lf %lf %lf", &r.startupMs, &r.rssKiB, &r.toolkitMs,
+                &r.builtMs, &r.startedMs);
+    return r;
+}
+
+void verdict(const char* what, double value, const char* unit, double goal, bool within) {
+    std::printf("  %-44s %8.2f %-4s goal %-10.2g %s\n", what, value, unit, goal, within ? "met" : "NOT MET");
+}
+
+int runMain(int samples, const QString& shot) {
+    int argc = 1;
+    char name[] = "bench_gui_window";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    gui::applyLookAndFeel();
+
+    // Read cycle and paints, through the real window against the simulator in this process.
+    QTemporaryDir dir;
+    const std::uint16_t port = freePort();
+    writeLoopbackSettings(dir.path(), port);
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+
+    QtNetwork simNet;
+    QtTimerFactory simTimers;
+    SimConfig config;
+    config.port = port;
+    Simulator sim(simNet, simTimers, config);
+    std::string error;
+    if (!sim.start(&error)) {
+        std::fprintf(stderr, "simulator: %s\n", error.c_str());
+        return 1;
+    }
+
+    gui::QueuedDialogs dialogs;
+    gui::Program program({&dialogs, true});
+    program.start();
+    QWidget* window = program.view().mainWindow();
+    spin([&] { return window->isVisible(); });
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+
+    App& a = program.app();
+    auto* readButton = qobject_cast<QAbstractButton*>(program.view().widget("Button10"));
+    std::set<int> filled;
+    bool watching = false;
+    std::map<const Component*, int> memoChannel;
+    for (Family f : {Family::Qpsk, Family::S2})
+        for (int ch = 1; ch <= 4; ++ch) memoChannel[a.window.panel(f, ch).memo] = ch;
+    Steady::time_point filledAt;
+    PaintCounter painter;
+    app.installEventFilter(&painter);
+    const int observer = a.model.addObserver([&](const Component& c, Property p) {
+        if (!watching || p != Property::Text) return;
+        auto it = memoChannel.find(&c);
+        if (it == memoChannel.end() || c.lines().empty()) return;
+        filled.insert(it->second);
+        if (filled.size() == 4) {
+            filledAt = Steady::now();
+            painter.phase = 1;
+        }
+    });
+
+
+    // The floor: the same request on a socket bound once, and the 20 ms shortened timer after the reply.
+    QUdpSocket floorSocket;
+    floorSocket.setProxy(QNetworkProxy::NoProxy);
+    floorSocket.bind(QHostAddress("127.0.0.1"), 0);
+    QtTimerFactory floorTimers;
+    auto floorTimer = floorTimers.createTimer();
+    bool floorDone = false;
+    Steady::time_point floorAt;
+    floorTimer->onTimer = [&] {
+        floorTimer->setEnabled(false);
+        floorAt = Steady::now();
+        floorDone = true;
+    };
+    QObject::connect(&floorSocket, &QUdpSocket::readyRead, [&] {
+        while (floorSocket.hasPendingDatagrams()) floorSocket.receiveDatagram();
+        floorTimer->setInterval(20);
+        floorTimer->setEnabled(true);
+    });
+    const Bytes request = requests::readData();
+
+    std::vector<double> cycles, floors, paintTotals, paintMax, paintMaxPerHandler;
+    int failures = 0;
+    for (int i = 0; i < samples; ++i) {
+        // The cycle.
+        filled.clear();
+        painter.paints[0].clear();
+        painter.paints[1].clear();
+        painter.phase = 0;
+        watching = painter.armed = true;
+        const auto t0 = Steady::now();
+        readButton->click();
+        const bool ok = spin([&] { return filled.size() == 4 && !a.Timer4->enabled(); });
+        watching = false;
+        // Let every paint the cycle caused happen, then stop counting.
+        for (int k = 0; k < 10; ++k) QApplication::processEvents(QEventLoop::AllEvents, 2);
+        painter.armed = false;
+        if (!ok) {
+            ++failures;
+            continue;
+        }
+        cycles.push_back(ms(filledAt - t0));
+        int total = 0, most = 0, mostPerHandler = 0;
+        std::map<QObject*, int> cycle;
+        for (const auto& phase : painter.paints)
+            for (const auto& [w, n] : phase) {
+                total += n;
+                cycle[w] += n;
+                mostPerHandler = std::max(mostPerHandler, n);
+            }
+        for (const auto& [w, n] : cycle) most = std::max(most, n);
+        paintTotals.push_back(total);
+        paintMax.push_back(most);
+        paintMaxPerHandler.push_back(mostPerHandler);
+
+        // The floor, right after.
+        floorDone = false;
+        const auto f0 = Steady::now();
+        floorSocket.writeDatagram(reinterpret_cast<const char*>(request.data()), static_cast<qint64>(request.size()),
+                                  QHostAddress("127.0.0.2"), port);
+        if (spin([&] { return floorDone; })) floors.push_back(ms(floorAt - f0));
+    }
+    a.model.removeObserver(observer);
+    if (!shot.isEmpty()) window->grab().save(shot);
+    app.removeEventFilter(&painter);
+
+    // Start-up, process and memory: bare and program children interleaved.
+    const QString self = QApplication::applicationFilePath();
+    const int starts = std::max(3, samples / 2);
+    std::vector<double> bareStart, progStart, bareProc, progProc, bareRss, progRss, toolkit, built, started;
+    for (int i = 0; i < starts; ++i) {
+        const ChildRun b = startChild(self, "bare");
+        const ChildRun p = startChild(self, "program");
+        bareStart.push_back(b.startupMs);
+        progStart.push_back(p.startupMs);
+        bareProc.push_back(b.processMs);
+        progProc.push_back(p.processMs);
+        bareRss.push_back(b.rssKiB / 1024.0);
+        progRss.push_back(p.rssKiB / 1024.0);
+        toolkit.push_back(p.toolkitMs);
+        built.push_back(p.builtMs);
+        started.push_back(p.startedMs);
+    }
+    QDir::setCurrent(oldDir);
+
+    double load = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+        std::fclose(f);
+    }
+    const double cycle = median(cycles), floor = median(floors);
+    std::printf("Window against its floors (medians; %zu cycles, %d starts; load %.1f)\n", cycles.size(), starts,
+                load);
+    std::printf("  read cycle %.2f ms, floor (RTT + 20 ms timer) %.2f ms; failed cycles %d\n", cycle, floor,
+                failures);
+    verdict("read cycle / floor", floor > 0 ? cycle / floor : 0, "x", 1.1, floor > 0 && cycle <= 1.1 * floor);
+    std::printf("  paint events per read cycle, all widgets: %.0f\n", median(paintTotals));
+    verdict("paints of the busiest widget per cycle", median(paintMax), "", 1, median(paintMax) <= 1);
+    verdict("paints of the busiest widget per handler", median(paintMaxPerHandler), "", 1,
+            median(paintMaxPerHandler) <= 1);
+    std::printf("  start-up to first paint %.2f ms, bare window %.2f ms\n", median(progStart), median(bareStart));
+    std::printf("  phases: toolkit and style %.2f ms, window built and filled %.2f ms, start and show %.2f ms,"
+                " first paint %.2f ms\n",
+                median(toolkit), median(built), median(started),
+                median(progStart) - median(toolkit) - median(built) - median(started));
+    verdict("start-up / bare", median(progStart) / median(bareStart), "x", 2, median(progStart) <= 2 * median(bareStart));
+    std::printf("  whole process %.2f ms, bare window %.2f ms\n", median(progProc), median(bareProc));
+    verdict("whole process / bare", median(progProc) / median(bareProc), "x", 1.5,
+            median(progProc) <= 1.5 * median(bareProc));
+    std::printf("  resident %.1f MiB, bare window %.1f MiB\n", median(progRss), median(bareRss));
+    verdict("resident - bare", median(progRss) - median(bareRss), "MiB", 10,
+            median(progRss) - median(bareRss) <= 10);
+    return cycles.empty() || floors.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto entered = Steady::now();
+    int samples = 20;
+    QString shot;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--child=", 8) == 0) return runChild(argv[i] + 8, entered);
+        if (std::strncmp(argv[i], "--samples=", 10) == 0) samples = std::max(1, std::atoi(argv[i] + 10));
+        if (std::strncmp(argv[i], "--shot=", 7) == 0) shot = argv[i] + 7;
+        if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0) samples = 3;
+    }
+    return runMain(samples, shot);
+}
