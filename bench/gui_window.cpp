@@ -268,7 +268,7 @@ int runMain(int samples, const QString& shot) {
         watching = painter.armed = true;
         const auto t0 = Steady::now();
         readButton->click();
-        const bool ok = spin([&] { return filled.size() == 4 && !a.Timer4->enabled(); });
+        const bool ok = spin([&] { return filled.size() == 4 && !a.link.readingTimer().enabled(); });
         watching = false;
         // Let every paint the cycle caused happen, then stop counting.
         for (int k = 0; k < 10; ++k) QApplication::processEvents(QEventLoop::AllEvents, 2);

@@ -2,6 +2,7 @@
 
 #include "gui/WidgetCheck.h"
 #include "gui/history/HistoryCommands.h"
+#include "platform/Json.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,28 +37,6 @@ std::string unescape(const std::string& s) {
         }
     }
     return out;
-}
-
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 // One key pressed and released, delivered through the application to the widget with the focus.

@@ -3,6 +3,7 @@
 
 #include "device/Identity.h"
 #include "headless/Reading.h"
+#include "platform/Json.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ enum class OutputFormat { Table, Json, Csv };
 std::string isoTime(std::int64_t utcMs);
 // Shortest text that reads back as the same number; "null" for values that are not finite.
 std::string jsonNumber(double value);
-std::string jsonString(const std::string& utf8);
+using vm::jsonString;
 // One CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text);
 

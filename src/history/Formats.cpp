@@ -1,6 +1,7 @@
 #include "history/Formats.h"
 
 #include "history/Recorder.h"
+#include "platform/Json.h"
 
 #include <charconv>
 #include <cmath>
@@ -70,32 +71,6 @@ void writeHistoryCsv(std::ostream& out, const Recorder& recorder, int only) {
         }
     }
 }
-
-namespace {
-
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + '"';
-}
-
-}  // namespace
 
 std::string eventJson(const Event& e) {
     return "{\"time\":" + jsonString(isoUtc(e.timeMs)) +
