@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
         if (!fromFile) return usageError(parser.value(config).toStdString() + ": " + error);
         devices = *fromFile;
     }
-    for (const QString& spec : parser.values(device)) {
-        const auto d = parseDeviceSpec(spec.toStdString(), &error);
+    for (const QString& entry : parser.values(device)) {
+        const auto d = parseDeviceEntry(entry.toStdString(), &error);
         if (!d) return usageError(error);
         devices.push_back(*d);
     }

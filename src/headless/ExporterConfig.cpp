@@ -43,7 +43,7 @@ std::optional<HostPort> parseHostPort(const std::string& text, std::string* erro
     return HostPort{address, static_cast<std::uint16_t>(port)};
 }
 
-std::optional<DeviceConfig> parseDeviceSpec(const std::string& text, std::string* error) {
+std::optional<DeviceConfig> parseDeviceEntry(const std::string& text, std::string* error) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos || !validName(text.substr(0, eq))) {
         if (error) *error = "'" + text + "' is no NAME=ADDR:PORT (a name of letters, digits, '_', '-', '.')";
@@ -66,7 +66,7 @@ std::optional<std::vector<DeviceConfig>> parseDeviceFile(const std::string& cont
         line = trimmed(line);
         if (line.empty() || line[0] == '#') continue;
         std::string why;
-        const auto device = parseDeviceSpec(line, &why);
+        const auto device = parseDeviceEntry(line, &why);
         if (!device) {
             if (error) *error = "line " + std::to_string(number) + ": " + why;
             return std::nullopt;

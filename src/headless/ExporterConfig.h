@@ -20,8 +20,8 @@ struct HostPort {
 };
 
 // "rack1=10.1.2.3:56922"; nothing, with the reason, for anything else.
-std::optional<DeviceConfig> parseDeviceSpec(const std::string& text, std::string* error);
-// One device spec a line; blank lines and lines starting with '#' are skipped. Errors name the line.
+std::optional<DeviceConfig> parseDeviceEntry(const std::string& text, std::string* error);
+// One device entry a line; blank lines and lines starting with '#' are skipped. Errors name the line.
 std::optional<std::vector<DeviceConfig>> parseDeviceFile(const std::string& content, std::string* error);
 // "127.0.0.1:9820"; port 0 lets the system choose
 std::optional<HostPort> parseHostPort(const std::string& text, std::string* error);

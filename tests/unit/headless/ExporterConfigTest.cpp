@@ -5,9 +5,9 @@
 namespace vm::headless {
 namespace {
 
-TEST(DeviceSpec, NameAddressAndPort) {
+TEST(DeviceEntry, NameAddressAndPort) {
     std::string error;
-    const auto d = parseDeviceSpec("rack-1.a_b=127.000.0.2:56922", &error);
+    const auto d = parseDeviceEntry("rack-1.a_b=127.000.0.2:56922", &error);
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->name, "rack-1.a_b");
     EXPECT_EQ(d->address, "127.0.0.2");
@@ -15,7 +15,7 @@ TEST(DeviceSpec, NameAddressAndPort) {
     for (const char* bad : {"", "rack", "=127.0.0.2:1", "ra ck=127.0.0.2:1", "r\"x=127.0.0.2:1", "r=127.0.0.2",
                             "r=127.0.0.2:", "r=127.0.0.2:0", "r=127.0.0.2:65536", "r=127.0.0.2:-1", "r=host:1",
                             "r=127.0.0.2:1x"}) {
-        EXPECT_FALSE(parseDeviceSpec(bad, &error)) << bad;
+        EXPECT_FALSE(parseDeviceEntry(bad, &error)) << bad;
         EXPECT_FALSE(error.empty());
     }
 }
