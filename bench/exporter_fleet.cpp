@@ -7,6 +7,8 @@
 #include "platform/fake/VirtualClock.h"
 #include "sim/Fleet.h"
 
+#include "support/FreeUdpPort.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,15 +45,7 @@ void runEvents(int ms) {
     loop.exec();
 }
 
-std::uint16_t freeUdpPort() {
-    std::mt19937 rng(std::random_device{}());
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto port = static_cast<std::uint16_t>(20000 + rng() % 30000);
-        QUdpSocket a, b;
-        if (a.bind(QHostAddress("127.0.0.1"), port) && b.bind(QHostAddress("127.0.0.2"), port)) return port;
-    }
-    return 0;
-}
+using vm::test::freeUdpPort;
 
 QByteArray metrics(std::uint16_t port) {
     QTcpSocket s;
