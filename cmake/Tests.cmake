@@ -40,7 +40,7 @@ velmaren_test_exe(integration_tests integration 120
 
 file(GLOB gui_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
 if(TARGET velmaren_gui)
-  velmaren_test_exe(gui_tests gui 180 SOURCES ${gui_srcs} LIBS velmaren_gui velmaren_fakes Qt6::Network)
+  velmaren_test_exe(gui_tests gui 180 SOURCES ${gui_srcs} LIBS velmaren_gui velmaren_sim velmaren_fakes Qt6::Network)
 endif()
 if(TARGET gui_tests)
   add_dependencies(gui_tests velmaren velmaren-drive)

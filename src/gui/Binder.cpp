@@ -37,12 +37,24 @@ QString displayText(const std::string& s) {
 
 Binder::Binder(ComponentModel& model, View& view) : model_(model), view_(view) {
     for (Component* c : model_.all())
-        if (QObject* w = view_.widget(c->name())) connectUser(*c, w);
-    observer_ = model_.addObserver([this](const Component& c, Property p) { apply(c, p); });
+        if (QObject* w = view_.builtWidget(c->name())) connectUser(*c, w);
+    // A part built late is connected and shown as it stands in the model.
+    view_.onBuilt = [this](const std::vector<Component*>& built) {
+        for (Component* c : built)
+            if (QObject* w = view_.builtWidget(c->name())) connectUser(*c, w);
+        for (Component* c : built) showAllOf(*c);
+    };
+    observer_ = model_.addObserver([this](const Component& c, Property p) {
+        if (p == Property::Visible && c.visible() && view_.isDeferredRoot(c.name()) && !view_.builtWidget(c.name()))
+            view_.build(c.name());
+        else
+            apply(c, p);
+    });
 }
 
 Binder::~Binder() {
     model_.removeObserver(observer_);
+    view_.onBuilt = nullptr;
     // The widgets may outlive the binder (and the model): their callbacks must not reach either.
     for (const auto& [name, w] : view_.widgets()) {
         if (auto* cb = dynamic_cast<ModelComboBox*>(w)) {
@@ -58,15 +70,18 @@ Binder::~Binder() {
 }
 
 void Binder::showAll() {
-    for (Component* c : model_.all())
-        for (Property p : {Property::Geometry, Property::Style, Property::Range, Property::Items, Property::ItemIndex,
-                           Property::Text, Property::Colour, Property::BarColour, Property::Progress, Property::Checked,
-                           Property::Enabled, Property::Visible})
-            apply(*c, p);
+    for (Component* c : model_.all()) showAllOf(*c);
+}
+
+void Binder::showAllOf(const Component& c) {
+    for (Property p : {Property::Geometry, Property::Style, Property::Range, Property::Items, Property::ItemIndex,
+                       Property::Text, Property::Colour, Property::BarColour, Property::Progress, Property::Checked,
+                       Property::Enabled, Property::Visible})
+        apply(c, p);
 }
 
 void Binder::apply(const Component& c, Property p) {
-    QObject* w = view_.widget(c.name());
+    QObject* w = view_.builtWidget(c.name());
     if (!w) return;
     auto* widget = qobject_cast<QWidget*>(w);
     switch (p) {

@@ -16,6 +16,7 @@ public:
 
     // Shows every property of every component (used once after the view is built).
     void showAll();
+    void showAllOf(const Component& c);
     void apply(const Component& c, Property p);
 
 protected:

@@ -241,13 +241,14 @@ std::string Driver::dump(const std::string& name) {
     std::string out, differ;
     for (const Component* c : components) {
         out += (out.empty() ? "" : ",") + componentJson(*c);
-        if (QObject* w = program_.view().widget(c->name()))
+        // A part not built yet has never been shown: nothing on screen to compare.
+        if (QObject* w = program_.view().builtWidget(c->name()))
             for (const std::string& d : disagreements(*c, w)) differ += (differ.empty() ? "" : "; ") + d;
     }
     if (!differ.empty()) return "error: widget and model disagree: " + differ;
     if (name == "all") return "[" + out + "]";
     // Where a visible widget lies on the screen, for tools that click there.
-    if (auto* w = qobject_cast<QWidget*>(program_.view().widget(name)); w && w->isVisible()) {
+    if (auto* w = qobject_cast<QWidget*>(program_.view().builtWidget(name)); w && w->isVisible()) {
         const QPoint at = w->mapToGlobal(QPoint(0, 0));
         out.pop_back();
         out += ",\"screen\":[" + std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +

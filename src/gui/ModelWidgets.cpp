@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QMoveEvent>
@@ -12,10 +15,35 @@
 
 namespace vm::gui {
 
+namespace {
+
+// Stands in for the completer an editable box would build for itself and that is removed at once:
+// a box whose line edit has a completer builds none. One serves every box, one box at a time.
+QCompleter& placeholderCompleter() {
+    static QPointer<QCompleter> completer;
+    if (!completer) {
+        completer = new QCompleter(QCoreApplication::instance());
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+    }
+    return *completer;
+}
+
+}  // namespace
+
 void ModelComboBox::makeEditable(bool editable) {
-    setEditable(editable);
-    if (!editable) return;
+    if (!editable) {
+        setEditable(false);
+        return;
+    }
+    if (!lineEdit()) {
+        // What setEditable(true) does, without building the drop-down list before it is first opened.
+        auto* edit = new QLineEdit(this);
+        edit->setPalette(palette());
+        edit->setCompleter(&placeholderCompleter());
+        setLineEdit(edit);
+    }
     setInsertPolicy(QComboBox::NoInsert);
+    // No completion that would change the text while typing.
     setCompleter(nullptr);
 }
 

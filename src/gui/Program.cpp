@@ -1,11 +1,15 @@
 #include "gui/Program.h"
 
+#include "gui/DeferredIcon.h"
 #include "gui/ModelWidgets.h"
 #include "gui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QStyleFactory>
@@ -38,6 +42,38 @@ public:
         }
         return QProxyStyle::subControlRect(control, option, sub, widget);
     }
+    // The menu bar's overflow button is built with the bar; its icon is decoded only if menus ever overflow.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
+            QPointer<QStyle> base = baseStyle();
+            return deferredIcon([base, icon] { return base ? base->standardIcon(icon) : QIcon(); });
+        }
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    // Fusion's group box frame drawn directly: the same faint rounded border and shade, without
+    // decoding the image Fusion draws it from when the window is first painted.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameGroupBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        constexpr int kTopMargin = 3;
+        int top = kTopMargin;
+        auto* box = qobject_cast<const QGroupBox*>(widget);
+        if (!box || box->isCheckable() || !box->title().isEmpty())
+            top += qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
+        const QRectF frame = QRectF(option->rect.adjusted(0, top, 0, 0)).adjusted(1.5, 1.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QColor(0x75, 0x75, 0x75, 0x32));
+        painter->setBrush(QColor(0, 0, 0, 0x03));
+        painter->drawRoundedRect(frame, 2, 2);
+        painter->setPen(QColor(0, 0, 0, 0x07));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(frame.adjusted(1, 1, -1, -1), 1, 1);
+        painter->restore();
+    }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
         if (control == CC_ComboBox && isPlainField(widget)) {
@@ -51,6 +87,10 @@ public:
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 };
+
+// Longer than a device on the local network takes to answer plus the 20 ms the reply shortens the wait
+// to, short enough that an unanswered request shows its cleared panels at once.
+constexpr int kPaintHoldLimitMs = 40;
 
 }  // namespace
 
@@ -72,14 +112,26 @@ Program::Program(ProgramOptions options) {
                                                         QApplication::exit(0);
                                                     }});
     app_ = std::make_unique<App>(*platform_);
-    view_ = std::make_unique<View>(app_->model);
+    // The panels of both families share the places of the four channels and the logic shows one family
+    // each; the About box waits for its menu. Each is built when first shown.
+    std::set<std::string> deferred{"AboutBox"};
+    for (Family f : {Family::Qpsk, Family::S2})
+        for (int ch = 1; ch <= 4; ++ch) deferred.insert(app_->window.panel(f, ch).panel->name());
+    view_ = std::make_unique<View>(app_->model, std::move(deferred));
     qtDialogs_.setParent(view_->mainWindow());
     binder_ = std::make_unique<Binder>(app_->model, *view_);
     binder_->showAll();
     history_ = std::make_unique<HistoryFeature>(*app_, *view_);
+    // A reply due within the designed 20 ms is shown in the same paint as what its request cleared.
+    paintHold_ = std::make_unique<PaintHold>(view_->mainWindow(), kPaintHoldLimitMs);
+    app_->link.onReplyExpected = [this] { paintHold_->hold(); };
+    app_->link.onWaitOver = [this] { paintHold_->release(); };
 }
 
 Program::~Program() {
+    app_->link.onReplyExpected = nullptr;
+    app_->link.onWaitOver = nullptr;
+    paintHold_.reset();
     history_.reset();
     binder_.reset();
     app_.reset();  // stops timers and sockets before the widgets go
@@ -88,6 +140,7 @@ Program::~Program() {
 
 void Program::start() {
     app_->start();
+    view_->buildShown();
     MainFrame* w = view_->mainWindow();
     const Component& form = app_->model["FormQ"];
     w->move(form.left(), form.top());

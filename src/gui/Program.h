@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/Binder.h"
+#include "gui/PaintHold.h"
 #include "gui/View.h"
 #include "gui/history/HistoryFeature.h"
 #include "platform/qt/QtPlatform.h"
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<Binder> binder_;
     std::unique_ptr<HistoryFeature> history_;
+    std::unique_ptr<PaintHold> paintHold_;
 };
 
 // The application font and style the window was laid out for.

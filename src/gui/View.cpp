@@ -28,14 +28,40 @@ bool isAboutColumnLabel(const std::string& name) {
     return name == "AboutBox.ProductName" || name == "AboutBox.Label6" || name == "AboutBox.Version";
 }
 
+// The program's icon, drawn when its box is first shown.
+class IconImage : public QLabel {
+public:
+    IconImage(QWidget* parent, int side) : QLabel(parent), side_(side) {}
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        if (!drawn_) setPixmap(programIconPixmap(side_, devicePixelRatioF()));
+        drawn_ = true;
+        QLabel::showEvent(e);
+    }
+
+private:
+    int side_;
+    bool drawn_ = false;
+};
+
 }  // namespace
 
-View::View(ComponentModel& model) : model_(model) {
+View::View(ComponentModel& model, std::set<std::string> deferredRoots)
+    : model_(model), deferredRoots_(std::move(deferredRoots)) {
     for (Component* c : model_.all()) {
-        QObject* w = create(*c);
-        if (!w) continue;
-        w->setObjectName(QString::fromStdString(c->name()));
-        widgets_[c->name()] = w;
+        // Model order puts a parent before its children, so a part's root is known before its members.
+        std::string root;
+        if (isDeferredRoot(c->name())) root = c->name();
+        else if (auto it = deferredPart_.find(c->parent()); it != deferredPart_.end()) root = it->second;
+        if (!root.empty()) {
+            deferredPart_[c->name()] = root;
+            continue;
+        }
+        if (QObject* w = create(*c)) {
+            w->setObjectName(QString::fromStdString(c->name()));
+            widgets_[c->name()] = w;
+        }
     }
 }
 
@@ -45,15 +71,81 @@ View::~View() {
     delete main_;
 }
 
-QObject* View::widget(const std::string& name) const {
+QObject* View::builtWidget(const std::string& name) const {
     auto it = widgets_.find(name);
     return it == widgets_.end() ? nullptr : it->second;
+}
+
+QObject* View::widget(const std::string& name) {
+    if (auto it = deferredPart_.find(name); it != deferredPart_.end()) build(std::string(it->second));
+    return builtWidget(name);
+}
+
+void View::build(const std::string& root) {
+    if (!isDeferredRoot(root) || !deferredPart_.count(root)) return;
+    std::vector<Component*> built;
+    for (Component* c : model_.all()) {
+        auto it = deferredPart_.find(c->name());
+        if (it == deferredPart_.end() || it->second != root) continue;
+        deferredPart_.erase(it);
+        if (QObject* w = create(*c)) {
+            w->setObjectName(QString::fromStdString(c->name()));
+            widgets_[c->name()] = w;
+            built.push_back(c);
+        }
+    }
+    if (const Component* r = model_.find(root)) placeInOrder(*r);
+    if (onBuilt) onBuilt(built);
+}
+
+void View::buildShown() {
+    for (const std::string& root : deferredRoots_)
+        if (const Component* c = model_.find(root); c && c->visible()) build(root);
+}
+
+namespace {
+
+// Every widget under `w` (itself first) in the order its parents list them.
+void collectInOrder(QWidget* w, std::vector<QWidget*>& out) {
+    out.push_back(w);
+    for (QObject* child : w->children())
+        if (auto* cw = qobject_cast<QWidget*>(child); cw && !cw->isWindow()) collectInOrder(cw, out);
+}
+
+}  // namespace
+
+void View::placeInOrder(const Component& root) {
+    auto* w = qobject_cast<QWidget*>(builtWidget(root.name()));
+    if (!w || w->isWindow()) return;
+    // Stacked under the first sibling that follows it in model order, as if built in turn.
+    bool after = false;
+    for (const Component* c : model_.all()) {
+        if (c == &root) {
+            after = true;
+            continue;
+        }
+        if (!after || c->parent() != root.parent()) continue;
+        if (auto* sibling = qobject_cast<QWidget*>(builtWidget(c->name())); sibling && sibling->parentWidget() == w->parentWidget()) {
+            w->stackUnder(sibling);
+            break;
+        }
+    }
+    // Tab order is the order of building: now that the parents list their children in model order
+    // again, the chain is laid along them.
+    std::vector<QWidget*> order;
+    collectInOrder(main_, order);
+    QWidget* previous = nullptr;
+    for (QWidget* x : order) {
+        if (x->focusPolicy() == Qt::NoFocus || x->focusProxy()) continue;
+        if (previous) QWidget::setTabOrder(previous, x);
+        previous = x;
+    }
 }
 
 QWidget* View::parentWidget(const Component& c) const {
     if (c.parent() == "FormQ") return client_;
     if (c.parent() == "AboutBox") return about_;
-    return qobject_cast<QWidget*>(widget(c.parent()));
+    return qobject_cast<QWidget*>(builtWidget(c.parent()));
 }
 
 QObject* View::create(Component& c) {
@@ -82,7 +174,7 @@ QObject* View::create(Component& c) {
         if (c.parent() == "FormQ") return main_->menuBar();
         return main_->menuBar()->addMenu(QString());
     case Kind::MenuItem: {
-        auto* menu = qobject_cast<QMenu*>(widget(c.parent()));
+        auto* menu = qobject_cast<QMenu*>(builtWidget(c.parent()));
         if (c.separator) return menu->addSeparator();
         QAction* a = menu->addAction(QString());
         a->setCheckable(c.checked() || c.name() == "DVBS1" || c.name() == "Magyar1");
@@ -132,7 +224,7 @@ QObject* View::create(Component& c) {
     case Kind::ComboBox: {
         // Built as its style shows it: turning a box editable or not later costs a line edit each time.
         auto* cb = new ModelComboBox(parent);
-        cb->setEditable(c.style() != BoxStyle::PickList);
+        cb->makeEditable(c.style() != BoxStyle::PickList);
         cb->setInsertPolicy(QComboBox::NoInsert);
         cb->setPlainField(c.style() == BoxStyle::PlainField);
         w = cb;
@@ -165,8 +257,7 @@ QObject* View::create(Component& c) {
     }
     case Kind::UpDown: w = new UpDownWidget(parent); break;
     case Kind::Image: {
-        auto* l = new QLabel(parent);
-        l->setPixmap(programIconPixmap(std::min(g.width, g.height), l->devicePixelRatioF()));
+        auto* l = new IconImage(parent, std::min(g.width, g.height));
         l->setAlignment(Qt::AlignCenter);
         w = l;
         break;

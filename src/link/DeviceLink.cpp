@@ -88,8 +88,9 @@ void DeviceLink::begin(ExchangeState state) {
     const ExchangeStep* step = stepOf(state);
     if (!step) return;
     replyLength_ = 0;
-    if (step->request) send(step->request());
+    const bool sent = step->request && send(step->request());
     arm(timer(step->timer), step->responseMs);
+    if (sent && step->replyDelayMs > 0 && onReplyExpected) onReplyExpected();
 }
 
 bool DeviceLink::activate(std::string* error) {
@@ -149,6 +150,7 @@ void DeviceLink::timerExpired(ResponseTimer which) {
     const std::function<void()>& handler =
         replyLength_ == 0 ? (inTurn ? step->onSilence : other.onSilence) : (inTurn ? step->onReply : other.onReply);
     if (handler) handler();
+    if (onWaitOver && !generalTimer_->enabled() && !readingTimer_->enabled()) onWaitOver();
 }
 
 }  // namespace vm

@@ -35,6 +35,10 @@ public:
     void setOutOfTurn(ResponseTimer timer, std::function<void()> onReply, std::function<void()> onSilence);
     // Called when a datagram could not be sent.
     std::function<void()> onSendFailed;
+    // Called once a request is out whose reply shortens the wait: the answer is expected within moments.
+    std::function<void()> onReplyExpected;
+    // Called when a response timer's handling is done and neither timer waits any more.
+    std::function<void()> onWaitOver;
 
     // Starts the exchange of `state`: forgets the last reply, sends the step's request and arms its timer. The
     // timer is armed even when the send failed, so that the no-answer handling follows.

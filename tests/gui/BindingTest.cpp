@@ -1,7 +1,5 @@
 // Every model component has exactly one widget of its kind, and changes flow both ways.
-#include "gui/Program.h"
-#include "gui/Driver.h"
-#include "support/TestApp.h"
+#include "StartedProgram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,19 +20,6 @@
 
 namespace vm::gui {
 namespace {
-
-QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        applyLookAndFeel();
-        return a;
-    }();
-    return *app;
-}
 
 bool widgetFits(Kind k, QObject* w) {
     switch (k) {
@@ -57,22 +42,6 @@ bool widgetFits(Kind k, QObject* w) {
     }
     return false;
 }
-
-struct InFolder {
-    explicit InFolder(const std::string& path) : old(QDir::currentPath()) { QDir::setCurrent(QString::fromStdString(path)); }
-    ~InFolder() { QDir::setCurrent(old); }
-    QString old;
-};
-
-// The real program started offscreen in an empty folder of its own.
-struct Started {
-    Started() { program.start(); }
-    QApplication& qt = qtApp();
-    test::TempFolder dir;
-    InFolder in{dir.path()};
-    QueuedDialogs dialogs;
-    Program program{{&dialogs, true}};
-};
 
 TEST(Binding, EveryComponentHasOneWidgetOfItsKindNamedAfterIt) {
     Started started;

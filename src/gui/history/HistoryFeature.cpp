@@ -31,19 +31,33 @@ const std::pair<const char*, const char*> kMenuKeys[] = {
 
 HistoryFeature::HistoryFeature(App& app, View& view)
     : app_(app), view_(view), recorder_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    historyWindow_ = std::make_unique<HistoryWindow>(recorder_, [this]() -> std::optional<std::string> {
-        return app_.platform.dialogs.saveFile(
-            {"csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*", "Export CSV", app_.files.programFolder});
-    });
-    historyWindow_->reportError = [this](const std::string& text) { app_.platform.dialogs.showError(text); };
-    eventLogWindow_ = std::make_unique<EventLogWindow>(recorder_);
     recorder_.addEventListener([this](const history::Event& e) { onEvent(e); });
-    recorder_.addSampleListener([this] { historyWindow_->readingsChanged(); });
+    recorder_.addSampleListener([this] {
+        if (historyWindow_) historyWindow_->readingsChanged();
+    });
     detach_ = history::attach(recorder_, app_);
     addMenuEntries(view);
 }
 
 HistoryFeature::~HistoryFeature() { detach_(); }
+
+// The two windows are built when first asked for: each starts from what the recorder holds, and building
+// the charts would double the main window's start-up.
+HistoryWindow& HistoryFeature::historyWindow() {
+    if (!historyWindow_) {
+        historyWindow_ = std::make_unique<HistoryWindow>(recorder_, [this]() -> std::optional<std::string> {
+            return app_.platform.dialogs.saveFile(
+                {"csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*", "Export CSV", app_.files.programFolder});
+        });
+        historyWindow_->reportError = [this](const std::string& text) { app_.platform.dialogs.showError(text); };
+    }
+    return *historyWindow_;
+}
+
+EventLogWindow& HistoryFeature::eventLogWindow() {
+    if (!eventLogWindow_) eventLogWindow_ = std::make_unique<EventLogWindow>(recorder_);
+    return *eventLogWindow_;
+}
 
 void HistoryFeature::addMenuEntries(View& view) {
     for (const auto& [name, key] : kMenuKeys)
@@ -60,8 +74,8 @@ void HistoryFeature::addMenuEntries(View& view) {
         w->raise();
         w->activateWindow();
     };
-    connect(historyAction_, &QAction::triggered, this, [this, raise] { raise(historyWindow_.get()); });
-    connect(eventLogAction_, &QAction::triggered, this, [this, raise] { raise(eventLogWindow_.get()); });
+    connect(historyAction_, &QAction::triggered, this, [this, raise] { raise(&historyWindow()); });
+    connect(eventLogAction_, &QAction::triggered, this, [this, raise] { raise(&eventLogWindow()); });
 }
 
 bool HistoryFeature::openEventFile(const std::string& path, std::string* error) {
@@ -69,7 +83,7 @@ bool HistoryFeature::openEventFile(const std::string& path, std::string* error) 
 }
 
 void HistoryFeature::onEvent(const history::Event& e) {
-    eventLogWindow_->addEvent(e);
+    if (eventLogWindow_) eventLogWindow_->addEvent(e);
     if (file_.isOpen()) {
         const bool ok = file_.append(e);
         if (!ok && !fileFailing_) std::fprintf(stderr, "velmaren: cannot append to the event log file\n");

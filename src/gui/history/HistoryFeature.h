@@ -33,8 +33,8 @@ public:
     bool openEventFile(const std::string& path, std::string* error);
 
     history::Recorder& recorder() { return recorder_; }
-    HistoryWindow& historyWindow() { return *historyWindow_; }
-    EventLogWindow& eventLogWindow() { return *eventLogWindow_; }
+    HistoryWindow& historyWindow();
+    EventLogWindow& eventLogWindow();
     QAction* historyAction() const { return historyAction_; }
     QAction* eventLogAction() const { return eventLogAction_; }
 

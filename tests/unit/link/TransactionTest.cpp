@@ -188,3 +188,53 @@ TEST_F(LinkTest, TheActivityLampGoesOut400MsAfterItWasLit) {
 
 }  // namespace
 }  // namespace vm::test
+
+namespace vm::test {
+
+// The window holds its painting between these two: a read's cleared panels and its answer are painted
+// together. A hook that fired too early, too late or not at all would paint twice or hold for ever.
+TEST_F(LinkTest, AReplyExpectedSoonIsAnnouncedAndTheEndOfTheWaitFollows) {
+    std::vector<std::string> calls;
+    app.link.onReplyExpected = [&] { calls.push_back("expected"); };
+    app.link.onWaitOver = [&] {
+        calls.push_back(app.link.readingTimer().enabled() || app.link.generalTimer().enabled() ? "over while waiting"
+                                                                                             : "over");
+    };
+    device();
+    request(ExchangeState::ReadRequested);
+    EXPECT_EQ(calls, std::vector<std::string>{"expected"});
+    t.advance(20);
+    EXPECT_EQ(calls, (std::vector<std::string>{"expected", "over"}));
+
+    // Unanswered: the wait ends with the no-answer handling.
+    calls.clear();
+    app.link.deviceAddress = "127.0.0.3";
+    request(ExchangeState::ReadRequested);
+    t.advance(299);
+    EXPECT_EQ(calls, std::vector<std::string>{"expected"});
+    t.advance(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"expected", "over"}));
+    EXPECT_EQ(comment(), texts::kNoAnswerReading);
+}
+
+TEST_F(LinkTest, OnlyRequestsWhoseReplyShortensTheWaitAreAnnounced) {
+    int expected = 0, over = 0;
+    app.link.onReplyExpected = [&] { ++expected; };
+    app.link.onWaitOver = [&] { ++over; };
+    device();
+    // A query waits its full 300 ms whatever comes back.
+    request(ExchangeState::Query);
+    t.advance(300);
+    EXPECT_EQ(expected, 0);
+    EXPECT_EQ(over, 1);
+    // Setting the output is two requests: the wait is over only after the second.
+    request(ExchangeState::SetOutputStep1);
+    t.advance(20);
+    EXPECT_EQ(app.link.state(), ExchangeState::SetOutputStep2);
+    EXPECT_EQ(expected, 1);
+    EXPECT_EQ(over, 1);
+    t.advance(300);
+    EXPECT_EQ(over, 2);
+}
+
+}  // namespace vm::test

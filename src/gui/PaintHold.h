@@ -1,0 +1,34 @@
+// Holds back painting of a window while a reply is due within moments. A read clears the panels and
+// the reply fills them some 20 ms later: painting the cleared panels in between would paint every
+// widget twice per read, and would keep the reply waiting in the socket while it paints. What
+// changes while held is painted once, when the reply has been shown or, at the latest, after
+// `limitMs`.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QWidget;
+
+namespace vm::gui {
+
+class PaintHold : public QObject {
+public:
+    PaintHold(QWidget* window, int limitMs);
+    ~PaintHold() override;
+
+    void hold();
+    void release();
+    bool held() const { return held_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    QTimer limit_;
+    bool held_ = false;
+    bool deferred_ = false;  // a paint was asked for while held
+};
+
+}  // namespace vm::gui
