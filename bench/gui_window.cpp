@@ -1,7 +1,7 @@
 // The real window against its floors, measured side by side in one run and printed as ratios:
 //  - read cycle: click on "Read from Device" to the four memos filled, against the simulator answering at
 //    once on loopback; its floor is one request/reply on a socket bound once plus the 20 ms shortened
-//    timer, run interleaved with the cycles;
+//    timer, run interleaved with the cycles; and, for what the user sees, to the cycle's last paint;
 //  - paint events per read cycle, per widget;
 //  - start-up to the first painted window and the whole process, against a bare 792x565 window with the
 //    same style and font (this executable started again with --child=bare or --child=program);
@@ -94,8 +94,12 @@ public:
     bool armed = false;
     int phase = 0;
     std::map<QObject*, int> paints[2];
+    Steady::time_point lastPaint;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (armed && e->type() == QEvent::Paint) ++paints[phase][o];
+        if (armed && e->type() == QEvent::Paint) {
+            ++paints[phase][o];
+            lastPaint = Steady::now();
+        }
         return false;
     }
 };
@@ -257,7 +261,7 @@ int runMain(int samples, const QString& shot) {
     });
     const Bytes request = requests::readData();
 
-    std::vector<double> cycles, floors, paintTotals, paintMax, paintMaxPerHandler;
+    std::vector<double> cycles, toPainted, floors, paintTotals, paintMax, paintMaxPerHandler;
     int failures = 0;
     for (int i = 0; i < samples; ++i) {
         // The cycle.
@@ -278,6 +282,7 @@ int runMain(int samples, const QString& shot) {
             continue;
         }
         cycles.push_back(ms(filledAt - t0));
+        if (painter.lastPaint > filledAt) toPainted.push_back(ms(painter.lastPaint - t0));
         int total = 0, most = 0, mostPerHandler = 0;
         std::map<QObject*, int> cycle;
         for (const auto& phase : painter.paints)
@@ -332,6 +337,8 @@ int runMain(int samples, const QString& shot) {
     std::printf("  read cycle %.2f ms, floor (RTT + 20 ms timer) %.2f ms; failed cycles %d\n", cycle, floor,
                 failures);
     verdict("read cycle / floor", floor > 0 ? cycle / floor : 0, "x", 1.1, floor > 0 && cycle <= 1.1 * floor);
+    std::printf("  click to the last paint of the cycle %.2f ms (%.2f x the floor)\n", median(toPainted),
+                floor > 0 ? median(toPainted) / floor : 0);
     std::printf("  paint events per read cycle, all widgets: %.0f\n", median(paintTotals));
     verdict("paints of the busiest widget per cycle", median(paintMax), "", 1, median(paintMax) <= 1);
     verdict("paints of the busiest widget per handler", median(paintMaxPerHandler), "", 1,

@@ -1,6 +1,7 @@
 #include "gui/Binder.h"
 
 #include "gui/Colour.h"
+#include "gui/MemoText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
+
+#include <utility>
 
 namespace vm::gui {
 namespace {
@@ -67,6 +70,19 @@ Binder::~Binder() {
             d->onClose = nullptr;
         }
     }
+}
+
+void Binder::holdMemos(bool hold) {
+    holdingMemos_ = hold;
+    if (!hold) flush();
+}
+
+void Binder::flush() {
+    const std::set<const Component*> held = std::move(heldMemos_);
+    heldMemos_.clear();
+    const bool holding = std::exchange(holdingMemos_, false);
+    for (const Component* c : held) apply(*c, Property::Text);
+    holdingMemos_ = holding;
 }
 
 void Binder::showAll() {
@@ -164,10 +180,13 @@ void Binder::applyText(const Component& c, QObject* w) {
             e->setCursorPosition(0);  // show the beginning of a long text
         }
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        if (holdingMemos_) {
+            heldMemos_.insert(&c);
+            return;
+        }
         QStringList lines;
         for (const std::string& l : c.lines()) lines << qs(l);
-        const QString joined = lines.join('\n');
-        if (m->toPlainText() != joined) m->setPlainText(joined);
+        setMemoLines(*m, lines);
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
         QSignalBlocker b(cb);
         if (cb->isEditable()) {

@@ -7,12 +7,20 @@
 #include <QLineEdit>
 #include <QObject>
 
+#include <set>
+
 namespace vm::gui {
 
 class Binder : public QObject {
 public:
     Binder(ComponentModel& model, View& view);
     ~Binder() override;
+
+    // While held, memo texts are not laid out on each change but once, when the hold ends: nothing is
+    // painted meanwhile, and a read clears the memos only to fill them again moments later.
+    void holdMemos(bool hold);
+    // Brings every held memo up to date now (for whoever reads the widgets).
+    void flush();
 
     // Shows every property of every component (used once after the view is built).
     void showAll();
@@ -32,6 +40,8 @@ private:
     ComponentModel& model_;
     View& view_;
     int observer_ = 0;
+    bool holdingMemos_ = false;
+    std::set<const Component*> heldMemos_;
 };
 
 }  // namespace vm::gui

@@ -80,6 +80,8 @@ void Driver::run(const std::string& rawLine, const std::function<void()>& done) 
     const auto [cmd, rest] = splitFirst(line);
     const auto [arg1, arg2] = splitFirst(rest);
     std::string answer;
+    // What the window shows, as the next paint will show it.
+    program_.binder().flush();
     try {
         if (cmd.empty() || cmd[0] == '#') {
             done();

@@ -23,6 +23,7 @@ void PaintHold::hold() {
 void PaintHold::release() {
     limit_.stop();
     held_ = false;
+    if (onRelease) onRelease();
     if (!deferred_) return;
     deferred_ = false;
     // The window's own request was taken while held, and it asks only once until it has painted.

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class QWidget;
 
 namespace vm::gui {
@@ -19,6 +21,8 @@ public:
 
     void hold();
     void release();
+    // Runs as the hold ends, before the held paint is asked for.
+    std::function<void()> onRelease;
     bool held() const { return held_; }
 
 protected:

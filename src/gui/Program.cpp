@@ -124,13 +124,18 @@ Program::Program(ProgramOptions options) {
     history_ = std::make_unique<HistoryFeature>(*app_, *view_);
     // A reply due within the designed 20 ms is shown in the same paint as what its request cleared.
     paintHold_ = std::make_unique<PaintHold>(view_->mainWindow(), kPaintHoldLimitMs);
-    app_->link.onReplyExpected = [this] { paintHold_->hold(); };
+    paintHold_->onRelease = [this] { binder_->holdMemos(false); };
+    app_->link.onReplyExpected = [this] {
+        paintHold_->hold();
+        binder_->holdMemos(true);
+    };
     app_->link.onWaitOver = [this] { paintHold_->release(); };
 }
 
 Program::~Program() {
     app_->link.onReplyExpected = nullptr;
     app_->link.onWaitOver = nullptr;
+    paintHold_->onRelease = nullptr;
     paintHold_.reset();
     history_.reset();
     binder_.reset();

@@ -28,6 +28,7 @@ public:
     App& app() { return *app_; }
     View& view() { return *view_; }
     HistoryFeature& history() { return *history_; }
+    Binder& binder() { return *binder_; }
 
 private:
     QtTimerFactory timers_;

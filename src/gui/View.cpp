@@ -210,6 +210,7 @@ QObject* View::create(Component& c) {
     case Kind::Memo: {
         auto* m = new QPlainTextEdit(parent);
         m->setReadOnly(true);
+        m->setUndoRedoEnabled(false);  // refreshed in place every read: nothing to undo, nothing to keep
         m->setLineWrapMode(QPlainTextEdit::NoWrap);
         m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m->setVerticalScrollBarPolicy(c.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

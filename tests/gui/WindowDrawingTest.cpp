@@ -2,6 +2,7 @@
 // after its answer; icons drawn when asked for.
 #include "StartedProgram.h"
 #include "gui/DeferredIcon.h"
+#include "gui/MemoText.h"
 #include "gui/ProgramIcon.h"
 #include "sim/Simulator.h"
 #include "support/FreeUdpPort.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -212,6 +214,38 @@ TEST(ReadPainting, AnUnansweredReadShowsItsClearedPanelsLongBeforeTheWaitEnds) {
     EXPECT_TRUE(app.link.readingTimer().enabled()) << "nothing painted until the 300 ms wait was over";
     qApp->removeEventFilter(&log);
     EXPECT_TRUE(spinUntil([&] { return !app.link.readingTimer().enabled(); }));
+}
+
+TEST(MemoText, LinesChangedInPlaceGiveTheSameTextAsWrittenAnew) {
+    qtApp();
+    QPlainTextEdit memo;
+    memo.setUndoRedoEnabled(false);
+    const std::vector<QStringList> pages = {
+        {"a", "b", "c"}, {"a", "x", "c"}, {"a", "x", "c", "d", ""}, {"", ""}, {}, {"only"}, {"only", "", "tail"},
+        {"\tlevel\t12", "two"}, {"\tlevel\t13"}, {"p", "q", "r", "s", "t", "u"}, {"p", "q"}, {""}, {"z"},
+    };
+    for (const QStringList& page : pages) {
+        setMemoLines(memo, page);
+        EXPECT_EQ(memo.toPlainText(), page.join('\n')) << page.join('|').toStdString();
+    }
+    EXPECT_FALSE(memo.document()->isUndoAvailable());
+}
+
+TEST(MemoText, MemosHeldDuringAReadAreWhatTheDriverSees) {
+    Started started;
+    ComponentModel& m = started.program.app().model;
+    auto* memo = qobject_cast<QPlainTextEdit*>(started.program.view().widget("Memo1"));
+    started.program.binder().holdMemos(true);
+    m["Memo1"].setLines({"held", "lines"});
+    EXPECT_EQ(memo->toPlainText(), "");  // not laid out while held
+    std::string answer;
+    Driver driver(started.program, started.dialogs, [&](const std::string& line) { answer = line; });
+    driver.run("dump Memo1", [] {});
+    EXPECT_EQ(answer.find("error"), std::string::npos) << answer;
+    EXPECT_EQ(memo->toPlainText(), "held\nlines");
+    m["Memo1"].setLines({"later"});
+    started.program.binder().holdMemos(false);
+    EXPECT_EQ(memo->toPlainText(), "later");
 }
 
 TEST(Icons, AreDrawnWhenAskedForAtTheSizeAsked) {
