@@ -3,6 +3,7 @@
 //    once on loopback; its floor is one request/reply on a socket bound once plus the 20 ms shortened
 //    timer, run interleaved with the cycles; and, for what the user sees, to the cycle's last paint;
 //  - paint events per read cycle, per widget;
+//  - the programming exchange against three request/reply floors;
 //  - start-up to the first painted window and the whole process, against a bare 792x565 window with the
 //    same style and font (this executable started again with --child=bare or --child=program);
 //  - resident memory of the same two processes.
@@ -260,6 +261,14 @@ int runMain(int samples, const QString& shot) {
         floorTimer->setEnabled(true);
     });
     const Bytes request = requests::readData();
+    // One request and the timer after its reply, in ms; 0 when nothing came back.
+    const auto floorOnce = [&](const Bytes& req) {
+        floorDone = false;
+        const auto f0 = Steady::now();
+        floorSocket.writeDatagram(reinterpret_cast<const char*>(req.data()), static_cast<qint64>(req.size()),
+                                  QHostAddress("127.0.0.2"), port);
+        return spin([&] { return floorDone; }) ? ms(floorAt - f0) : 0.0;
+    };
 
     std::vector<double> cycles, toPainted, floors, paintTotals, paintMax, paintMaxPerHandler;
     int failures = 0;
@@ -297,15 +306,31 @@ int runMain(int samples, const QString& shot) {
         paintMaxPerHandler.push_back(mostPerHandler);
 
         // The floor, right after.
-        floorDone = false;
-        const auto f0 = Steady::now();
-        floorSocket.writeDatagram(reinterpret_cast<const char*>(request.data()), static_cast<qint64>(request.size()),
-                                  QHostAddress("127.0.0.2"), port);
-        if (spin([&] { return floorDone; })) floors.push_back(ms(floorAt - f0));
+        if (const double f = floorOnce(request); f > 0) floors.push_back(f);
     }
     a.model.removeObserver(observer);
     if (!shot.isEmpty()) window->grab().save(shot);
     app.removeEventFilter(&painter);
+
+    // The programming exchange of channel 1 (three acknowledged requests, each wait shortened to 20 ms
+    // by its reply), against three such requests on the floor socket.
+    std::vector<double> programmings, programmingFloors;
+    if (auto* programming = qobject_cast<QAbstractButton*>(
+            program.view().widget(a.window.panel(Family::Qpsk, 1).programming->name()))) {
+        programming->click();
+        const std::string done = "Device programming process succesfully!";
+        const Bytes enableOn = requests::enableOn();
+        for (int i = 0; i < samples; ++i) {
+            a.setComment("");
+            const auto t0 = Steady::now();
+            readButton->click();
+            if (!spin([&] { return a.commentLine().text() == done && !a.link.readingTimer().enabled(); })) continue;
+            programmings.push_back(ms(Steady::now() - t0));
+            double floor3 = 0;
+            for (int k = 0; k < 3; ++k) floor3 += floorOnce(enableOn);
+            programmingFloors.push_back(floor3);
+        }
+    }
 
     // Start-up, process and memory: bare and program children interleaved.
     const QString self = QApplication::applicationFilePath();
@@ -339,6 +364,10 @@ int runMain(int samples, const QString& shot) {
     verdict("read cycle / floor", floor > 0 ? cycle / floor : 0, "x", 1.1, floor > 0 && cycle <= 1.1 * floor);
     std::printf("  click to the last paint of the cycle %.2f ms (%.2f x the floor)\n", median(toPainted),
                 floor > 0 ? median(toPainted) / floor : 0);
+    if (!programmings.empty())
+        std::printf("  programming exchange %.2f ms, floor 3 x (RTT + 20 ms timer) %.2f ms: %.2f x (was 1.03 x)\n",
+                    median(programmings), median(programmingFloors),
+                    median(programmings) / std::max(0.001, median(programmingFloors)));
     std::printf("  paint events per read cycle, all widgets: %.0f\n", median(paintTotals));
     verdict("paints of the busiest widget per cycle", median(paintMax), "", 1, median(paintMax) <= 1);
     verdict("paints of the busiest widget per handler", median(paintMaxPerHandler), "", 1,
