@@ -5,7 +5,8 @@
 //  - paint events per read cycle, per widget;
 //  - the programming exchange against three request/reply floors;
 //  - start-up to the first painted window and the whole process, against a bare 792x565 window with the
-//    same style and font (this executable started again with --child=bare or --child=program);
+//    same style and font (this executable started again with --child=bare or --child=program), and for
+//    reference the same window with one label and one line edit (--child=text);
 //  - resident memory of the same two processes.
 // The goals are printed, not enforced: the machine is shared and its load varies.
 // Options: --samples=N (default 20); --shot=FILE saves the window after the last cycle; any
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
@@ -137,9 +140,16 @@ int runChild(const std::string& what, Steady::time_point entered) {
     gui::applyLookAndFeel();
     const double toolkit = ms(Steady::now() - entered);
     double startup = 0;
-    if (what == "bare") {
+    if (what == "bare" || what == "text") {
         BareWindow w;
         w.resize(792, 565);
+        if (what == "text") {
+            // The least a window with text pays: the font found and loaded, glyphs drawn.
+            auto* label = new QLabel("Signal Strength", &w);
+            label->setGeometry(8, 8, 120, 16);
+            auto* edit = new QLineEdit("10600 MHz", &w);
+            edit->setGeometry(8, 30, 120, 21);
+        }
         w.show();
         spin([&] { return w.painted; });
         startup = ms(Steady::now() - entered);
@@ -335,8 +345,9 @@ int runMain(int samples, const QString& shot) {
     // Start-up, process and memory: bare and program children interleaved.
     const QString self = QApplication::applicationFilePath();
     const int starts = std::max(3, samples / 2);
-    std::vector<double> bareStart, progStart, bareProc, progProc, bareRss, progRss, toolkit, built, started;
+    std::vector<double> bareStart, textStart, progStart, bareProc, progProc, bareRss, progRss, toolkit, built, started;
     for (int i = 0; i < starts; ++i) {
+        textStart.push_back(startChild(self, "text").startupMs);
         const ChildRun b = startChild(self, "bare");
         const ChildRun p = startChild(self, "program");
         bareStart.push_back(b.startupMs);
@@ -378,6 +389,8 @@ int runMain(int samples, const QString& shot) {
                 median(toolkit), median(built), median(started),
                 median(progStart) - median(toolkit) - median(built) - median(started));
     verdict("start-up / bare", median(progStart) / median(bareStart), "x", 2, median(progStart) <= 2 * median(bareStart));
+    std::printf("  (a bare window with a label and a line edit starts in %.2f ms: the program %.2f x that)\n",
+                median(textStart), median(progStart) / std::max(0.001, median(textStart)));
     std::printf("  whole process %.2f ms, bare window %.2f ms\n", median(progProc), median(bareProc));
     verdict("whole process / bare", median(progProc) / median(bareProc), "x", 1.5,
             median(progProc) <= 1.5 * median(bareProc));
