@@ -16,8 +16,9 @@ PaintHold::PaintHold(QWidget* window, int limitMs) : window_(window) {
 PaintHold::~PaintHold() { window_->removeEventFilter(this); }
 
 void PaintHold::hold() {
+    // Counted from the start of a hold: exchanges that follow one another do not hold painting longer.
+    if (!held_) limit_.start();
     held_ = true;
-    limit_.start();
 }
 
 void PaintHold::release() {

@@ -3,12 +3,14 @@
 #include "StartedProgram.h"
 #include "gui/DeferredIcon.h"
 #include "gui/MemoText.h"
+#include "gui/PaintHold.h"
 #include "gui/ProgramIcon.h"
 #include "sim/Simulator.h"
 #include "support/FreeUdpPort.h"
 #include "ui/ViewSwitch.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -268,6 +270,36 @@ TEST(Icons, AreDrawnWhenAskedForAtTheSizeAsked) {
     EXPECT_EQ(later.pixmap(24, 24).size(), QSize(24, 24));
     EXPECT_EQ(QIcon(later).pixmap(48, 48).size(), QSize(48, 48));
     EXPECT_EQ(made, 1);
+}
+
+}  // namespace
+}  // namespace vm::gui
+
+namespace vm::gui {
+namespace {
+
+TEST(PaintHoldTest, HoldsAWindowsPaintingAtMostItsLimitHoweverOftenItIsHeld) {
+    qtApp();
+    QWidget window;
+    window.resize(200, 100);
+    auto* label = new QLabel("before", &window);
+    window.show();
+    settle();
+    PaintLog log;
+    label->installEventFilter(&log);
+    PaintHold hold(&window, 30);
+    QElapsedTimer since;
+    since.start();
+    hold.hold();
+    label->setText("after");
+    // Held again and again, as the steps of a longer exchange would: still painted after 30 ms.
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] { hold.hold(); });
+    again.start(5);
+    ASSERT_TRUE(spinUntil([&] { return !log.paints.empty(); }, 1000));
+    EXPECT_GE(since.elapsed(), 25);
+    EXPECT_LT(since.elapsed(), 500);
+    EXPECT_EQ(log.paints[label], 1);
 }
 
 }  // namespace
