@@ -65,6 +65,16 @@ LineInfo classify(std::string_view line, bool firstLine) {
     return info;
 }
 
+// Section and key as one lookup key, without regard to case (the names themselves hold no line feed).
+std::string indexKey(std::string_view section, std::string_view key) {
+    std::string k;
+    k.reserve(section.size() + key.size() + 1);
+    for (char c : section) k += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    k += '\n';
+    for (char c : key) k += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return k;
+}
+
 std::string sanitized(std::string_view value) {
     std::string v(value);
     for (char& c : v)
@@ -120,10 +130,29 @@ ProfileFile::Located ProfileFile::locate(std::string_view section, std::string_v
     return at;
 }
 
+const std::unordered_map<std::string, std::size_t>& ProfileFile::readIndex() const {
+    if (readIndex_) return *readIndex_;
+    auto& index = readIndex_.emplace();
+    std::unordered_map<std::string, bool> sectionsSeen;  // lower-case name -> seen
+    std::string current;
+    bool counts = false;  // only the first section of a name counts, as locate() has it
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const LineInfo info = classify(lines_[i], i == 0);
+        if (info.type == LineInfo::Header) {
+            current = indexKey(info.name, "");
+            counts = sectionsSeen.emplace(current, true).second;
+        } else if (info.type == LineInfo::Entry && counts) {
+            index.emplace(current + indexKey("", info.name).substr(1), i);  // the first key of a name counts
+        }
+    }
+    return index;
+}
+
 std::optional<std::string> ProfileFile::find(std::string_view section, std::string_view key) const {
-    const Located at = locate(section, key);
-    if (at.key == npos) return std::nullopt;
-    const std::string_view value = classify(lines_[at.key], at.key == 0).value;
+    const auto& index = readIndex();
+    const auto it = index.find(indexKey(section, key));
+    if (it == index.end()) return std::nullopt;
+    const std::string_view value = classify(lines_[it->second], it->second == 0).value;
     return std::string(value.substr(0, kMaxValueLength));
 }
 
@@ -161,6 +190,7 @@ void ProfileFile::terminateLast() {
 }
 
 void ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    readIndex_.reset();
     const std::string v = sanitized(value);
     const std::string br = lineBreak();
     const Located at = locate(section, key);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vm {
@@ -56,7 +57,12 @@ private:
     void terminateLast();
     static void endLine(std::string& line, const std::string& br);
 
+    // Where the first match of each section and key stands, for reading many keys without a pass over
+    // the whole file for each; made on the first read after a change.
+    const std::unordered_map<std::string, std::size_t>& readIndex() const;
+
     std::vector<std::string> lines_;  // each with its own line break, the last one possibly without
+    mutable std::optional<std::unordered_map<std::string, std::size_t>> readIndex_;
 };
 
 // One-call operations on a file, each reading it anew; a write replaces the whole file.

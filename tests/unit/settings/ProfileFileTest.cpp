@@ -82,6 +82,22 @@ TEST(ProfileFile, ReadsTheFirstMatchWithoutRegardToCase) {
     EXPECT_EQ(f.readString("C", "x", "dflt"), "dflt");
 }
 
+TEST(ProfileFile, ReadsBetweenWritesSeeEveryWrite) {
+    ProfileFile f("[A]\nk=1\n[B]\nk=2\n");
+    EXPECT_EQ(f.readString("A", "k", "-"), "1");
+    f.writeString("a", "K", "10");    // in place
+    f.writeString("A", "new", "n");   // appended to its section: the lines after it move
+    f.writeString("C", "k", "3");     // a new section at the end
+    EXPECT_EQ(f.readString("A", "k", "-"), "10");
+    EXPECT_EQ(f.readString("A", "new", "-"), "n");
+    EXPECT_EQ(f.readString("B", "k", "-"), "2");
+    EXPECT_EQ(f.readString("c", "K", "-"), "3");
+    const ProfileFile copy = f;
+    f.writeString("B", "k", "20");
+    EXPECT_EQ(copy.readString("B", "k", "-"), "2");
+    EXPECT_EQ(f.readString("B", "k", "-"), "20");
+}
+
 TEST(ProfileFile, CutsValuesAt2047Characters) {
     const std::string longValue(3000, 'q');
     const ProfileFile f("[S]\nk=" + longValue + "\n");
