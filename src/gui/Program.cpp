@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QPainter>
+#include <QPolygon>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -63,15 +64,24 @@ public:
         auto* box = qobject_cast<const QGroupBox*>(widget);
         if (!box || box->isCheckable() || !box->title().isEmpty())
             top += qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
-        const QRectF frame = QRectF(option->rect.adjusted(0, top, 0, 0)).adjusted(1.5, 1.5, -0.5, -0.5);
+        // Lines a pixel wide with the corners cut: the look of a 2 px rounded frame without
+        // stroking an antialiased path.
+        const QRect r = option->rect.adjusted(1, top + 1, -1, -1);
+        if (r.width() < 4 || r.height() < 4) return;
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->fillRect(r.adjusted(1, 1, -1, -1), QColor(0, 0, 0, 0x03));
         painter->setPen(QColor(0x75, 0x75, 0x75, 0x32));
-        painter->setBrush(QColor(0, 0, 0, 0x03));
-        painter->drawRoundedRect(frame, 2, 2);
+        painter->drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
+        painter->drawLine(r.left() + 1, r.bottom(), r.right() - 1, r.bottom());
+        painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
+        painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 1);
+        painter->setPen(QColor(0x60, 0x60, 0x60, 0x1e));
+        painter->drawPoints(QPolygon({r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
+                                      r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)}));
         painter->setPen(QColor(0, 0, 0, 0x07));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(frame.adjusted(1, 1, -1, -1), 1, 1);
+        painter->drawLine(r.left() + 2, r.top() + 1, r.right() - 2, r.top() + 1);
+        painter->drawLine(r.left() + 1, r.top() + 2, r.left() + 1, r.bottom() - 2);
         painter->restore();
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
