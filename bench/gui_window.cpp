@@ -1,7 +1,8 @@
 // The real window against its floors, measured side by side in one run and printed as ratios:
 //  - read cycle: click on "Read from Device" to the four memos filled, against the simulator answering at
 //    once on loopback; its floor is one request/reply on a socket bound once plus the 20 ms shortened
-//    timer, run interleaved with the cycles; and, for what the user sees, to the cycle's last paint;
+//    timer, run interleaved with the cycles; the same to the memo widgets filled; and, for what the user
+//    sees, to the cycle's last paint;
 //  - paint events per read cycle, per widget;
 //  - the programming exchange against three request/reply floors;
 //  - start-up to the first painted window and the whole process, against a bare 792x565 window with the
@@ -26,8 +27,10 @@
 #include <QMainWindow>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -238,6 +241,18 @@ int runMain(int samples, const QString& shot) {
     for (Family f : {Family::Qpsk, Family::S2})
         for (int ch = 1; ch <= 4; ++ch) memoChannel[a.window.panel(f, ch).memo] = ch;
     Steady::time_point filledAt;
+    // The same moment as the memo widgets have it: the fourth memo of the cycle shows its page.
+    Steady::time_point shownAt;
+    std::set<QPlainTextEdit*> shown;
+    for (Family f : {Family::Qpsk, Family::S2})
+        for (int ch = 1; ch <= 4; ++ch) {
+            auto* memo = qobject_cast<QPlainTextEdit*>(program.view().widget(a.window.panel(f, ch).memo->name()));
+            QObject::connect(memo->document(), &QTextDocument::contentsChanged, [&, memo] {
+                if (!watching || memo->document()->isEmpty()) return;
+                shown.insert(memo);
+                if (shown.size() == 4) shownAt = Steady::now();
+            });
+        }
     PaintCounter painter;
     app.installEventFilter(&painter);
     const int observer = a.model.addObserver([&](const Component& c, Property p) {
@@ -280,18 +295,20 @@ int runMain(int samples, const QString& shot) {
         return spin([&] { return floorDone; }) ? ms(floorAt - f0) : 0.0;
     };
 
-    std::vector<double> cycles, toPainted, floors, paintTotals, paintMax, paintMaxPerHandler;
+    std::vector<double> cycles, toShown, toPainted, floors, paintTotals, paintMax, paintMaxPerHandler;
     int failures = 0;
     for (int i = 0; i < samples; ++i) {
         // The cycle.
         filled.clear();
+        shown.clear();
         painter.paints[0].clear();
         painter.paints[1].clear();
         painter.phase = 0;
         watching = painter.armed = true;
         const auto t0 = Steady::now();
         readButton->click();
-        const bool ok = spin([&] { return filled.size() == 4 && !a.link.readingTimer().enabled(); });
+        const bool ok =
+            spin([&] { return filled.size() == 4 && shown.size() == 4 && !a.link.readingTimer().enabled(); });
         watching = false;
         // Let every paint the cycle caused happen, then stop counting.
         for (int k = 0; k < 10; ++k) QApplication::processEvents(QEventLoop::AllEvents, 2);
@@ -301,6 +318,7 @@ int runMain(int samples, const QString& shot) {
             continue;
         }
         cycles.push_back(ms(filledAt - t0));
+        toShown.push_back(ms(shownAt - t0));
         if (painter.lastPaint > filledAt) toPainted.push_back(ms(painter.lastPaint - t0));
         int total = 0, most = 0, mostPerHandler = 0;
         std::map<QObject*, int> cycle;
@@ -373,6 +391,9 @@ int runMain(int samples, const QString& shot) {
     std::printf("  read cycle %.2f ms, floor (RTT + 20 ms timer) %.2f ms; failed cycles %d\n", cycle, floor,
                 failures);
     verdict("read cycle / floor", floor > 0 ? cycle / floor : 0, "x", 1.1, floor > 0 && cycle <= 1.1 * floor);
+    const double shownCycle = median(toShown);
+    verdict("read cycle to the memo widgets filled / floor", floor > 0 ? shownCycle / floor : 0, "x", 1.1,
+            floor > 0 && shownCycle <= 1.1 * floor);
     std::printf("  click to the last paint of the cycle %.2f ms (%.2f x the floor)\n", median(toPainted),
                 floor > 0 ? median(toPainted) / floor : 0);
     if (!programmings.empty())

@@ -30,15 +30,17 @@ void setMemoLines(QPlainTextEdit& memo, const QStringList& lines) {
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         cursor.insertText(lines[i]);
     }
+    // Positions only: moving the cursor by lines or to the end would lay the block out first.
+    const int end = doc.characterCount() - 1;
     if (have > want) {
         // Everything after the last wanted line, with the line break before it.
         const QTextBlock last = doc.findBlockByNumber(want - 1);
         cursor.setPosition(last.position() + last.length() - 1);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-    } else {
-        cursor.movePosition(QTextCursor::End);
-        for (int i = have; i < want; ++i) cursor.insertText(QLatin1Char('\n') + lines[i]);
+    } else if (want > have) {
+        cursor.setPosition(end);
+        cursor.insertText(QLatin1Char('\n') + lines.mid(have).join(QLatin1Char('\n')));
     }
     cursor.endEditBlock();
 }

@@ -101,9 +101,11 @@ void readOrProgram(App& app) {
         startProgramming(app);
         return;
     }
-    for (ChannelPanel* p : panels) resetPanelForReading(*p);
     app.statusDisplayEnabled = true;
+    // The request goes first: nothing of its answer is handled before this handler returns, and a window
+    // that holds its painting while the answer is due then shows the cleared panels and the answer at once.
     requestStatus(app);
+    for (ChannelPanel* p : panels) resetPanelForReading(*p);
 }
 
 void showStatusPage(App& app, int channel, Family family) {

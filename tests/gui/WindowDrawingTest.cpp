@@ -198,6 +198,17 @@ TEST(ReadPainting, AReadIsPaintedOnceAfterItsAnswerNotWhileTheAnswerIsDue) {
         heldOnce = log.early == 0;
     }
     EXPECT_TRUE(heldOnce) << "the cleared panels were painted while the answer was due";
+
+    // A memo goes from one page straight to the next: never emptied on the way.
+    auto* memo = qobject_cast<QPlainTextEdit*>(started.program.view().widget("Memo1"));
+    bool emptied = false;
+    const auto watch = QObject::connect(memo->document(), &QTextDocument::contentsChanged,
+                                        [&] { emptied = emptied || memo->document()->isEmpty(); });
+    driver.run("click Button10", [] {});
+    EXPECT_TRUE(spinUntil(readDone));
+    QObject::disconnect(watch);
+    EXPECT_FALSE(emptied);
+    EXPECT_FALSE(memo->document()->isEmpty());
 }
 
 TEST(ReadPainting, AnUnansweredReadShowsItsClearedPanelsLongBeforeTheWaitEnds) {
