@@ -1,102 +1,15 @@
 #include "gui/Program.h"
 
-#include "gui/DeferredIcon.h"
-#include "gui/ModelWidgets.h"
 #include "gui/ProgramIcon.h"
+#include "gui/WindowStyle.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
-#include <QGroupBox>
-#include <QPainter>
-#include <QPolygon>
-#include <QPointer>
-#include <QProxyStyle>
-#include <QStyleOption>
-#include <QStyleFactory>
 
 namespace vm::gui {
 
 namespace {
-
-bool isPlainField(const QWidget* w) {
-    auto* cb = dynamic_cast<const ModelComboBox*>(w);
-    return cb && cb->plainField();
-}
-
-// Fusion with the tight gap between a radio button's or check box's mark and its caption that
-// the window was laid out for ("Continuous" and "Punct" share one narrow row), and combo boxes
-// shown as plain fields drawn as line edits without a drop-down button.
-class WindowStyle : public QProxyStyle {
-public:
-    WindowStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (metric == PM_RadioButtonLabelSpacing || metric == PM_CheckBoxLabelSpacing) return 3;
-        if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight) return 12;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
-                         const QWidget* widget) const override {
-        if (control == CC_ComboBox && isPlainField(widget)) {
-            if (sub == SC_ComboBoxArrow) return {};
-            if (sub == SC_ComboBoxEditField) return option->rect.adjusted(2, 2, -3, -2);
-        }
-        return QProxyStyle::subControlRect(control, option, sub, widget);
-    }
-    // The menu bar's overflow button is built with the bar; its icon is decoded only if menus ever overflow.
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
-        if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
-            QPointer<QStyle> base = baseStyle();
-            return deferredIcon([base, icon] { return base ? base->standardIcon(icon) : QIcon(); });
-        }
-        return QProxyStyle::standardIcon(icon, option, widget);
-    }
-    // Fusion's group box frame drawn directly: the same faint rounded border and shade, without
-    // decoding the image Fusion draws it from when the window is first painted.
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element != PE_FrameGroupBox) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        constexpr int kTopMargin = 3;
-        int top = kTopMargin;
-        auto* box = qobject_cast<const QGroupBox*>(widget);
-        if (!box || box->isCheckable() || !box->title().isEmpty())
-            top += qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
-        // Lines a pixel wide with the corners cut: the look of a 2 px rounded frame without
-        // stroking an antialiased path.
-        const QRect r = option->rect.adjusted(1, top + 1, -1, -1);
-        if (r.width() < 4 || r.height() < 4) return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->fillRect(r.adjusted(1, 1, -1, -1), QColor(0, 0, 0, 0x03));
-        painter->setPen(QColor(0x75, 0x75, 0x75, 0x32));
-        painter->drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
-        painter->drawLine(r.left() + 1, r.bottom(), r.right() - 1, r.bottom());
-        painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
-        painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 1);
-        painter->setPen(QColor(0x60, 0x60, 0x60, 0x1e));
-        painter->drawPoints(QPolygon({r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
-                                      r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)}));
-        painter->setPen(QColor(0, 0, 0, 0x07));
-        painter->drawLine(r.left() + 2, r.top() + 1, r.right() - 2, r.top() + 1);
-        painter->drawLine(r.left() + 1, r.top() + 2, r.left() + 1, r.bottom() - 2);
-        painter->restore();
-    }
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override {
-        if (control == CC_ComboBox && isPlainField(widget)) {
-            QStyleOptionFrame frame;
-            frame.QStyleOption::operator=(*option);
-            frame.lineWidth = 1;
-            frame.state |= State_Sunken;
-            drawPrimitive(PE_PanelLineEdit, &frame, painter, widget);
-            return;
-        }
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-    }
-};
 
 // Longer than a device on the local network takes to answer plus the 20 ms the reply shortens the wait
 // to, short enough that an unanswered request shows its cleared panels at once.
@@ -105,7 +18,7 @@ constexpr int kPaintHoldLimitMs = 40;
 }  // namespace
 
 void applyLookAndFeel() {
-    QApplication::setStyle(new WindowStyle);
+    QApplication::setStyle(createWindowStyle());
     QApplication::setWindowIcon(programIcon());
     QFont f("DejaVu Sans Condensed");
     f.setPixelSize(11);
