@@ -71,7 +71,6 @@ private:
     std::map<std::pair<std::string, Event>, Handler> handlers_;
     std::map<int, Observer> observers_;
     int nextObserver_ = 1;
-    bool inGroupRule_ = false;
 };
 
 }  // namespace vm

@@ -113,7 +113,9 @@ TEST(LateParts, TakeTheStackingAndTabOrderOfAWindowBuiltAtOnce) {
         auto* a = qobject_cast<QWidget*>(lazy.builtWidget(c->name()));
         auto* b = qobject_cast<QWidget*>(eager.builtWidget(c->name()));
         ASSERT_EQ(a == nullptr, b == nullptr) << c->name();
-        if (a) EXPECT_EQ(childOrder(a), childOrder(b)) << c->name();
+        if (a) {
+            EXPECT_EQ(childOrder(a), childOrder(b)) << c->name();
+        }
     }
     EXPECT_EQ(childOrder(lazy.mainWindow()->centralWidget()), childOrder(eager.mainWindow()->centralWidget()));
     // Tab goes round a ring: where the window itself sits in it does not show.
