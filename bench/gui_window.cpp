@@ -7,7 +7,8 @@
 //  - the programming exchange against three request/reply floors;
 //  - start-up to the first painted window and the whole process, against a bare 792x565 window with the
 //    same style and font (this executable started again with --child=bare or --child=program), and for
-//    reference the same window with one label and one line edit (--child=text);
+//    reference the same window with one label and one line edit (--child=text) and a copy of the program's
+//    window made of the same plain Qt widgets, built straight through the toolkit (--child=clone);
 //  - resident memory of the same two processes.
 // The goals are printed, not enforced: the machine is shared and its load varies.
 // Options: --samples=N (default 20); --shot=FILE saves the window after the last cycle; any
@@ -17,6 +18,7 @@
 #include "link/Requests.h"
 #include "sim/Simulator.h"
 #include "ui/App.h"
+#include "window_clone.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,6 +42,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,7 +137,7 @@ public:
 };
 
 // One child process: builds its window, spins until it is painted, prints "startup_ms rss_kib", exits.
-int runChild(const std::string& what, Steady::time_point entered) {
+int runChild(const std::string& what, const QString& with, Steady::time_point entered) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "bench_gui_window";
@@ -157,10 +160,23 @@ int runChild(const std::string& what, Steady::time_point entered) {
         spin([&] { return w.painted; });
         startup = ms(Steady::now() - entered);
         std::printf("%.3f %ld %.3f 0 0\n", startup, residentKiB(), toolkit);
+    } else if (what == "clone") {
+        bench::WindowRecord record;
+        if (!bench::loadWindow(record, with)) return 1;
+        const auto t0 = Steady::now();
+        std::unique_ptr<QMainWindow> w(bench::buildWindow(record));
+        const double built = ms(Steady::now() - t0);
+        FirstPaint first;
+        w->installEventFilter(&first);
+        const auto t1 = Steady::now();
+        w->show();
+        const double started = ms(Steady::now() - t1);
+        spin([&] { return first.painted; });
+        startup = ms(Steady::now() - entered);
+        std::printf("%.3f %ld %.3f %.3f %.3f\n", startup, residentKiB(), toolkit, built, started);
     } else {
-        QTemporaryDir dir;
-        writeLoopbackSettings(dir.path(), freePort());
-        QDir::setCurrent(dir.path());
+        // The settings folder was made by the caller: making it is not the program's start-up.
+        QDir::setCurrent(with);
         gui::QueuedDialogs dialogs;
         const auto t0 = Steady::now();
         gui::Program program({&dialogs, true});
@@ -184,11 +200,11 @@ struct ChildRun {
     long rssKiB = 0;
 };
 
-ChildRun startChild(const QString& self, const char* what) {
+ChildRun startChild(const QString& self, const char* what, const QString& with = {}) {
     ChildRun r;
     QProcess p;
     const auto t0 = Steady::now();
-    p.start(self, {QString("--child=") + what});
+    p.start(self, {QString("--child=") + what, "--with=" + with});
     p.waitForFinished(30000);
     r.processMs = ms(Steady::now() - t0);
     std::sscanf(p.readAllStandardOutput().constData(), "%lf %ld %lf %lf %lf", &r.startupMs, &r.rssKiB, &r.toolkitMs,
@@ -232,6 +248,9 @@ int runMain(int samples, const QString& shot) {
     QWidget* window = program.view().mainWindow();
     spin([&] { return window->isVisible(); });
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    // The window as it first shows, for the copy made of plain Qt widgets.
+    const QString windowRecord = dir.filePath("window.rec");
+    const bool recorded = bench::saveWindow(bench::recordWindow(program.view().mainWindow()), windowRecord);
 
     App& a = program.app();
     auto* readButton = qobject_cast<QAbstractButton*>(program.view().widget("Button10"));
@@ -363,11 +382,15 @@ int runMain(int samples, const QString& shot) {
     // Start-up, process and memory: bare and program children interleaved.
     const QString self = QApplication::applicationFilePath();
     const int starts = std::max(3, samples / 2);
-    std::vector<double> bareStart, textStart, progStart, bareProc, progProc, bareRss, progRss, toolkit, built, started;
+    std::vector<double> bareStart, textStart, cloneStart, progStart, bareProc, progProc, bareRss, progRss, toolkit,
+        built, started;
+    QTemporaryDir childDir;
+    writeLoopbackSettings(childDir.path(), freePort());
     for (int i = 0; i < starts; ++i) {
         textStart.push_back(startChild(self, "text").startupMs);
+        if (recorded) cloneStart.push_back(startChild(self, "clone", windowRecord).startupMs);
         const ChildRun b = startChild(self, "bare");
-        const ChildRun p = startChild(self, "program");
+        const ChildRun p = startChild(self, "program", childDir.path());
         bareStart.push_back(b.startupMs);
         progStart.push_back(p.startupMs);
         bareProc.push_back(b.processMs);
@@ -412,6 +435,11 @@ int runMain(int samples, const QString& shot) {
     verdict("start-up / bare", median(progStart) / median(bareStart), "x", 2, median(progStart) <= 2 * median(bareStart));
     std::printf("  (a bare window with a label and a line edit starts in %.2f ms: the program %.2f x that)\n",
                 median(textStart), median(progStart) / std::max(0.001, median(textStart)));
+    if (!cloneStart.empty())
+        std::printf("  (the same widgets built straight through Qt start in %.2f ms, %.2f x the bare window:"
+                    " the program %.2f x that)\n",
+                    median(cloneStart), median(cloneStart) / std::max(0.001, median(bareStart)),
+                    median(progStart) / std::max(0.001, median(cloneStart)));
     std::printf("  whole process %.2f ms, bare window %.2f ms\n", median(progProc), median(bareProc));
     verdict("whole process / bare", median(progProc) / median(bareProc), "x", 1.5,
             median(progProc) <= 1.5 * median(bareProc));
@@ -427,11 +455,15 @@ int main(int argc, char** argv) {
     const auto entered = Steady::now();
     int samples = 20;
     QString shot;
+    const char* child = nullptr;
+    const char* with = "";
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--child=", 8) == 0) return runChild(argv[i] + 8, entered);
+        if (std::strncmp(argv[i], "--child=", 8) == 0) child = argv[i] + 8;
+        if (std::strncmp(argv[i], "--with=", 7) == 0) with = argv[i] + 7;
         if (std::strncmp(argv[i], "--samples=", 10) == 0) samples = std::max(1, std::atoi(argv[i] + 10));
         if (std::strncmp(argv[i], "--shot=", 7) == 0) shot = argv[i] + 7;
         if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0) samples = 3;
     }
+    if (child) return runChild(child, with, entered);
     return runMain(samples, shot);
 }

@@ -6,13 +6,27 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QPointer>
-#include <QPolygon>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 
 namespace vm::gui {
 namespace {
+
+// `above` drawn over the opaque colour `below`.
+QColor over(const QColor& below, const QColor& above) {
+    const double a = above.alphaF();
+    auto mix = [a](int under, int top) { return qRound(top * a + under * (1 - a)); };
+    return QColor(mix(below.red(), above.red()), mix(below.green(), above.green()), mix(below.blue(), above.blue()));
+}
+
+// The colour a widget that paints no background of its own stands on: that of the nearest widget
+// below it that fills its background.
+QColor backgroundBehind(const QWidget* w, const QPalette& fallback) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->autoFillBackground() || p->isWindow()) return p->palette().color(p->backgroundRole());
+    return fallback.color(QPalette::Window);
+}
 
 bool isPlainField(const QWidget* w) {
     auto* cb = dynamic_cast<const ModelComboBox*>(w);
@@ -63,20 +77,25 @@ public:
         // stroking an antialiased path.
         const QRect r = option->rect.adjusted(1, top + 1, -1, -1);
         if (r.width() < 4 || r.height() < 4) return;
+        // Opaque colours, each the faint one blended over what lies beneath: solid rectangles are filled
+        // straight into the window, where translucent or stroked ones as tall as a panel are handed
+        // to the toolkit's worker threads, started for this one frame.
+        const QColor below = backgroundBehind(widget, option->palette);
+        const QColor inside = over(below, QColor(0, 0, 0, 0x03));
+        const QColor border = over(below, QColor(0x75, 0x75, 0x75, 0x32));
+        const QColor shade = over(inside, QColor(0, 0, 0, 0x07));
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->fillRect(r.adjusted(1, 1, -1, -1), QColor(0, 0, 0, 0x03));
-        painter->setPen(QColor(0x75, 0x75, 0x75, 0x32));
-        painter->drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
-        painter->drawLine(r.left() + 1, r.bottom(), r.right() - 1, r.bottom());
-        painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
-        painter->drawLine(r.right(), r.top() + 1, r.right(), r.bottom() - 1);
-        painter->setPen(QColor(0x60, 0x60, 0x60, 0x1e));
-        painter->drawPoints(QPolygon({r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
-                                      r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)}));
-        painter->setPen(QColor(0, 0, 0, 0x07));
-        painter->drawLine(r.left() + 2, r.top() + 1, r.right() - 2, r.top() + 1);
-        painter->drawLine(r.left() + 1, r.top() + 2, r.left() + 1, r.bottom() - 2);
+        painter->fillRect(r.adjusted(1, 1, -1, -1), inside);
+        painter->fillRect(QRect(r.left() + 1, r.top(), r.width() - 2, 1), border);
+        painter->fillRect(QRect(r.left() + 1, r.bottom(), r.width() - 2, 1), border);
+        painter->fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), border);
+        painter->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), border);
+        const QColor corner = over(inside, QColor(0x60, 0x60, 0x60, 0x1e));
+        for (const QPoint p : {r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
+                               r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)})
+            painter->fillRect(QRect(p, QSize(1, 1)), corner);
+        painter->fillRect(QRect(r.left() + 2, r.top() + 1, r.width() - 4, 1), shade);
+        painter->fillRect(QRect(r.left() + 1, r.top() + 2, 1, r.height() - 4), shade);
         painter->restore();
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -10,6 +10,9 @@
 #include "ui/ViewSwitch.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QThreadPool>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -229,6 +233,37 @@ TEST(ReadPainting, AnUnansweredReadShowsItsClearedPanelsLongBeforeTheWaitEnds) {
     EXPECT_TRUE(app.link.readingTimer().enabled()) << "nothing painted until the 300 ms wait was over";
     qApp->removeEventFilter(&log);
     EXPECT_TRUE(spinUntil([&] { return !app.link.readingTimer().enabled(); }));
+}
+
+// Threads of this process, as the system counts them.
+int processThreads() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
+TEST(WindowPainting, StartsNoWorkerThreadsAndDrawsGroupFramesOverTheirBackground) {
+    Started s;
+    QWidget* window = s.program.view().mainWindow();
+    ASSERT_TRUE(spinUntil([&] { return window->isVisible(); }));
+    QThreadPool::globalInstance()->waitForDone();  // the pool's idle threads end
+    const int before = processThreads();
+    ASSERT_GT(before, 0);
+    const QImage shot = window->grab().toImage();
+    // The toolkit fills tall translucent or stroked shapes on worker threads it starts for the purpose.
+    EXPECT_EQ(processThreads(), before);
+
+    // The frame's faint colours are blended over what the group box stands on.
+    auto* box = qobject_cast<QGroupBox*>(s.program.view().widget("GroupBox1"));
+    ASSERT_NE(box, nullptr);
+    const QImage alone = box->grab().toImage();
+    const QColor under = box->parentWidget()->palette().color(QPalette::Window);
+    const QColor inside = alone.pixelColor(alone.width() / 2, alone.height() - 4);
+    EXPECT_LT(std::abs(inside.red() - under.red()), 3);
+    EXPECT_LT(std::abs(inside.blue() - under.blue()), 3);
+    EXPECT_EQ(shot.pixelColor(box->mapTo(window, QPoint(box->width() / 2, box->height() - 4))), inside);
 }
 
 TEST(MemoText, LinesChangedInPlaceGiveTheSameTextAsWrittenAnew) {
