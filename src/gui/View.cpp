@@ -66,6 +66,8 @@ View::View(ComponentModel& model, std::set<std::string> deferredRoots)
 }
 
 View::~View() {
+    // Hidden first, the window goes in one step: its widgets are no longer shown one by one as they go.
+    main_->hide();
     delete about_;
     delete formR_;
     delete main_;
