@@ -1,5 +1,5 @@
 // How the window builds and paints: parts built when first shown, in their places; a read painted once,
-// after its answer; icons drawn when asked for.
+// after its answer; painting that starts no worker threads; icons drawn when asked for.
 #include "StartedProgram.h"
 #include "gui/DeferredIcon.h"
 #include "gui/MemoText.h"
@@ -12,11 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
-#include <QThreadPool>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
