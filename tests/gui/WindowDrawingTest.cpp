@@ -9,8 +9,8 @@
 #include "support/FreeUdpPort.h"
 #include "ui/ViewSwitch.h"
 
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,13 +235,10 @@ TEST(ReadPainting, AnUnansweredReadShowsItsClearedPanelsLongBeforeTheWaitEnds) {
     EXPECT_TRUE(spinUntil([&] { return !app.link.readingTimer().enabled(); }));
 }
 
-// Threads of this process, as the system counts them.
-int processThreads() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
-    return -1;
+// The ids of this process's threads.
+std::set<QString> processThreads() {
+    const QStringList ids = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {ids.begin(), ids.end()};
 }
 
 TEST(WindowPainting, StartsNoWorkerThreadsAndDrawsGroupFramesOverTheirBackground) {
@@ -249,11 +246,15 @@ TEST(WindowPainting, StartsNoWorkerThreadsAndDrawsGroupFramesOverTheirBackground
     QWidget* window = s.program.view().mainWindow();
     ASSERT_TRUE(spinUntil([&] { return window->isVisible(); }));
     QThreadPool::globalInstance()->waitForDone();  // the pool's idle threads end
-    const int before = processThreads();
-    ASSERT_GT(before, 0);
+    const std::set<QString> before = processThreads();
+    ASSERT_FALSE(before.empty());
     const QImage shot = window->grab().toImage();
     // The toolkit fills tall translucent or stroked shapes on worker threads it starts for the purpose.
-    EXPECT_EQ(processThreads(), before);
+    // (A thread of an earlier test may still be ending: only new ones count.)
+    std::vector<QString> started;
+    for (const QString& id : processThreads())
+        if (!before.count(id)) started.push_back(id);
+    EXPECT_TRUE(started.empty()) << started.size() << " threads started";
 
     // The frame's faint colours are blended over what the group box stands on.
     auto* box = qobject_cast<QGroupBox*>(s.program.view().widget("GroupBox1"));
