@@ -2,10 +2,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace vm {
+
+// The longest channel name, in characters: typing stops there and the settings file keeps no more.
+inline constexpr std::size_t kChannelNameLength = 200;
 
 struct ChannelMemory {
     std::string ChannelName;  // UTF-8 in memory; Latin-1 in the settings file

@@ -37,7 +37,6 @@ inline constexpr int kDemodTypeFallback = 1;
 inline constexpr int kMemoFallback = 1;
 inline constexpr std::string_view kProjectName = "DVB-S/DVB-S2 Demodulator QUAD";
 inline constexpr std::string_view kEmptyChannelName = "Write your channel identifier here!";
-inline constexpr std::size_t kChannelNameLength = 200;
 
 inline std::string demodTypeKey(int channel) { return "Demod-type" + std::to_string(channel); }
 inline std::string memoKey(int channel) { return "Ch" + std::to_string(channel) + "-memo"; }

@@ -3,6 +3,7 @@
 #include "platform/Utf8.h"
 
 #include "ui/ChannelOps.h"
+#include "channel/ChannelTable.h"
 #include "channel/NumberFromText.h"
 #include "ui/App.h"
 
@@ -77,7 +78,7 @@ void nameKeyPressed(App& app, int ch, Family family, char key) {
     }
     edit.setColour(colours::kField);
     // Only the record is limited; the edit keeps everything that was typed.
-    selectedRecord(app, ch, family).ChannelName = filters::firstCharacters(edit.text(), filters::kNameLength);
+    selectedRecord(app, ch, family).ChannelName = filters::firstCharacters(edit.text(), kChannelNameLength);
 }
 
 

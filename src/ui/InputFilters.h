@@ -17,7 +17,6 @@ namespace filters {
 constexpr char kEnter = '\r';
 constexpr int kEditedColour = rgb(240, 240, 0);     // 61680: typed into, not applied yet
 constexpr int kAppliedColour = rgb(240, 240, 208);  // 13693168: a QPSK channel frequency just applied
-constexpr std::size_t kNameLength = 200;            // characters of ChannelName
 
 // The range a typed number is limited to; a value above the range becomes `aboveHighest`.
 struct NumberLimits {

@@ -48,7 +48,7 @@ void readRecords(App& app, const ProfileFile& f) {
         for (int m = 0; m < kMemories; ++m) {
             ChannelMemory& r = app.channels.at(d, m);
             std::string name = f.readString(section, keys::channelNameKey(d, m), "");
-            name.resize(std::min(name.size(), keys::kChannelNameLength));
+            name.resize(std::min(name.size(), kChannelNameLength));
             r.ChannelName = name.empty() ? std::string(keys::kEmptyChannelName) : latin1ToUtf8(name);
             for (const keys::RecordNumber& n : keys::kRecordNumbers)
                 r.*n.field = f.readInteger(section, keys::recordKey(d, m, n.name), n.keepsCurrent ? r.*n.field : n.fallback);
