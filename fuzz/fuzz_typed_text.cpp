@@ -3,6 +3,7 @@
 #include "FuzzCommon.h"
 
 #include "ui/InputFilters.h"
+#include "channel/ChannelTable.h"
 #include "channel/NumberFromText.h"
 #include "ui/Address.h"
 
@@ -80,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkAddress(text);
     checkNumbers(text);
     checkFirstCharacters(text, size ? data[0] % 16 : 0);
-    checkFirstCharacters(text, filters::kNameLength);
+    checkFirstCharacters(text, kChannelNameLength);
     return 0;
 }
