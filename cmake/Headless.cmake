@@ -3,10 +3,12 @@ file(GLOB VELMAREN_HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/he
 add_library(velmaren_headless STATIC ${VELMAREN_HEADLESS_SOURCES})
 target_link_libraries(velmaren_headless PUBLIC velmaren_core)
 
-# Qt's UDP sockets and timers without the widget libraries: the two sources of the Qt platform that use only
+# Qt's UDP sockets, timers and the shared command line without the widget libraries: the sources of the Qt platform that use only
 # QtCore and QtNetwork (their shared header names widget types, so the widget headers are needed to compile).
 add_library(velmaren_qtnet STATIC ${CMAKE_SOURCE_DIR}/src/platform/qt/QtNetwork.cpp
-                                  ${CMAKE_SOURCE_DIR}/src/platform/qt/QtTimer.cpp)
+                                  ${CMAKE_SOURCE_DIR}/src/platform/qt/QtTimer.cpp
+                                  ${CMAKE_SOURCE_DIR}/src/platform/qt/CommandLine.cpp)
+target_compile_definitions(velmaren_qtnet PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 target_link_libraries(velmaren_qtnet PUBLIC velmaren_core Qt6::Core Qt6::Network)
 target_include_directories(velmaren_qtnet PUBLIC
   $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
