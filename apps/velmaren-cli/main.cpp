@@ -2,14 +2,14 @@
 #include "headless/CommandRunner.h"
 #include "headless/DeviceClient.h"
 #include "headless/SettingsFile.h"
-#include "platform/Platform.h"
+#include "platform/qt/CommandLine.h"
 #include "platform/qt/QtPlatform.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,17 +18,25 @@ namespace {
 
 using namespace vm::headless;
 
-const char* kCommandsHelp =
-    "\nCommands:\n"
-    "  identify                 type, serial number, controller version and output selector\n"
-    "  read                     one status read of all four demodulators\n"
-    "  watch                    a status read every --interval seconds (--count reads, or until stopped)\n"
-    "  output 0|1|2|3|4         select ASI output 1..4 (0: none)\n"
-    "  store-output             the device keeps the selected output\n"
-    "  ts-off                   switch off the transport stream\n"
-    "  reset                    restart the device\n"
-    "  program                  load the stored parameter sets of --settings into the demodulators\n"
-    "\nExit status: 0 done, 2 usage error, 3 no answer, 4 reply of wrong size, 5 send failure.\n";
+const char* kDetails =
+    "Commands:\n"
+    "  identify            type, serial number, controller version and output selector\n"
+    "  read                one status read of all four demodulators\n"
+    "  watch               a status read every --interval seconds (--count reads, or until stopped)\n"
+    "  output 0|1|2|3|4    select ASI output 1..4 (0: none)\n"
+    "  store-output        the device keeps the selected output\n"
+    "  ts-off              switch off the transport stream\n"
+    "  reset               restart the device\n"
+    "  program             load the stored parameter sets of the settings file into the demodulators, as the\n"
+    "                      window's \"Load program to Device\" does with those panels in programming mode; the\n"
+    "                      boards are read first and must be of the families the file gives them\n"
+    "\n"
+    "The device is --device (with --port, default 56922), or the one the settings file names. Without --settings\n"
+    "the file is Settings/TQ3460a.ini in the working folder, when there is one. Nothing is sent when neither\n"
+    "names a device.\n"
+    "\n"
+    "Exit status: 0 done, 2 usage error (also an unreadable settings file or a key it lacks), 3 no answer,\n"
+    "4 reply of wrong size, 5 send failure, 6 a board's family differs from the settings file (program).\n";
 
 int usageError(const std::string& message) {
     std::cerr << "velmaren-cli: " << message << " (see velmaren-cli --help)" << std::endl;
@@ -46,79 +54,103 @@ std::optional<int> intValue(const QString& text, int low, int high) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("velmaren-cli");
-    QCoreApplication::setApplicationVersion(VELMAREN_VERSION);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Talks KT-Net with the four-demodulator rack device.");
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption device("device", "Device IPv4 address (default: from the settings file).", "ADDR");
-    const QCommandLineOption port("port", "Command port (default: portCom of the settings file).", "N");
-    const QCommandLineOption settings("settings", "Settings file (default: Settings/TQ3460a.ini here).", "FILE");
-    const QCommandLineOption json("json", "One JSON object per reading (JSON Lines).");
+    const QCommandLineOption device("device", "The device's IPv4 address (default: the settings file's).", "ADDR");
+    const QCommandLineOption port("port", "The command port (default: the settings file's portCom, else 56922).", "N");
+    const QCommandLineOption settings("settings", "A settings file saved by the window (default: Settings/TQ3460a.ini here).",
+                                      "FILE");
+    const QCommandLineOption json("json", "One JSON object per line (JSON Lines).");
     const QCommandLineOption csv("csv", "CSV with a header line (RFC 4180).");
-    const QCommandLineOption interval("interval", "watch: seconds between reads (default 2).", "S", "2");
-    const QCommandLineOption count("count", "watch: number of reads (default: no end).", "N", "0");
-    const QCommandLineOption channel("channel", "program: only this channel, 1..4 (default: all).", "N");
+    const QCommandLineOption interval("interval", "watch: seconds between reads (default 2).", "S");
+    const QCommandLineOption count("count", "watch: number of reads, 1 or more (default: until stopped).", "N");
+    const QCommandLineOption channel("channel", "program: only this channel, 1..4 (default: all four).", "N");
     const QCommandLineOption memory("memory", "program: stored parameter set 0..9 instead of the selected one.", "M");
     const QCommandLineOption store("store", "program: the device keeps the programmed settings.");
-    parser.addOptions({device, port, settings, json, csv, interval, count, channel, memory, store});
-    parser.addPositionalArgument("command", "identify, read, watch, output, store-output, ts-off, reset, program",
-                                 "COMMAND [ARG]");
+    const QCommandLineOption force("force", "program: even when a board's family differs from the settings file's.");
+    const QCommandLineOption dryRun("dry-run", "program: print the records that would be sent; send nothing.");
 
-    if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText().toStdString());
-    if (parser.isSet(helpOption)) {
-        std::cout << parser.helpText().toStdString() << kCommandsHelp;
-        return kExitDone;
-    }
-    if (parser.isSet(versionOption)) {
-        std::cout << "velmaren-cli " << VELMAREN_VERSION << std::endl;
-        return kExitDone;
-    }
+    vm::CommandLineDescription description{
+        "velmaren-cli", "Talks KT-Net with the four-demodulator rack device, for scripts and terminals.",
+        {device, port, settings, json, csv, interval, count, channel, memory, store, force, dryRun}, kDetails, true, {}};
+    description.fullHelp = vm::helpText(description).replace("Usage: velmaren-cli [options]\n",
+                                                             "Usage: velmaren-cli [options] COMMAND [ARG]\n");
+    QCommandLineParser parser;
+    if (const std::optional<int> done = vm::readCommandLine(parser, description, argc, argv)) return *done;
+    if (!parser.errorText().isEmpty()) return usageError(parser.errorText().toStdString());
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) return usageError("no command given");
     CommandRequest request;
     if (!commandFromName(args[0].toStdString(), &request.command))
         return usageError("unknown command '" + args[0].toStdString() + "'");
+    const std::string commandName = args[0].toStdString();
     const qsizetype wanted = request.command == Command::Output ? 2 : 1;
     if (args.size() != wanted)
-        return usageError(wanted == 2 ? "output takes one of 0, 1, 2, 3, 4" : args[0].toStdString() + " takes no argument");
+        return usageError(wanted == 2 ? "output takes one of 0, 1, 2, 3, 4" : commandName + " takes no argument");
     if (request.command == Command::Output) {
         const auto n = intValue(args[1], 0, 4);
         if (!n) return usageError("output takes one of 0, 1, 2, 3, 4, not '" + args[1].toStdString() + "'");
         request.output = *n;
     }
+    const bool programming = request.command == Command::Program;
+    for (const QCommandLineOption* o : {&channel, &memory, &store, &force, &dryRun})
+        if (parser.isSet(*o) && !programming) return usageError("--" + o->names()[0].toStdString() + " is for program only");
+    for (const QCommandLineOption* o : {&interval, &count})
+        if (parser.isSet(*o) && request.command != Command::Watch)
+            return usageError("--" + o->names()[0].toStdString() + " is for watch only");
     if (parser.isSet(json) && parser.isSet(csv)) return usageError("--json and --csv exclude each other");
     request.format = parser.isSet(json) ? OutputFormat::Json : parser.isSet(csv) ? OutputFormat::Csv : OutputFormat::Table;
 
-    const std::string settingsPath = parser.isSet(settings)
-                                         ? parser.value(settings).toStdString()
-                                         : QDir::current().filePath("Settings/TQ3460a.ini").toStdString();
-    const DeviceEndpoint fromFile = deviceEndpointFrom(settingsPath);
-    request.address = fromFile.address;
-    request.port = fromFile.port;
-    if (parser.isSet(device)) request.address = parser.value(device).toStdString();
-    const std::string canonical = canonicalIPv4(request.address);
-    if (canonical.empty()) return usageError("'" + request.address + "' is no IPv4 address");
-    request.address = canonical;
-    if (parser.isSet(port)) {
-        const auto n = intValue(parser.value(port), 1, 65535);
-        if (!n) return usageError("--port takes 1..65535, not '" + parser.value(port).toStdString() + "'");
-        request.port = static_cast<std::uint16_t>(*n);
+    if (parser.isSet(interval)) {
+        bool ok = false;
+        const double seconds = parser.value(interval).toDouble(&ok);
+        if (!ok || seconds < 0.5 || seconds > 86400) return usageError("--interval takes 0.5 to 86400 seconds");
+        request.intervalMs = static_cast<int>(seconds * 1000);
     }
-    if (request.port == 0) return usageError("the settings file gives no command port; use --port");
+    if (parser.isSet(count)) {
+        const auto reads = intValue(parser.value(count), 1, 1000000000);
+        if (!reads) return usageError("--count takes a number of reads, 1 or more");
+        request.count = *reads;
+    }
 
-    bool ok = false;
-    const double seconds = parser.value(interval).toDouble(&ok);
-    if (!ok || seconds < 0.5 || seconds > 86400) return usageError("--interval takes 0.5 to 86400 seconds");
-    request.intervalMs = static_cast<int>(seconds * 1000);
-    const auto reads = intValue(parser.value(count), 0, 1000000000);
-    if (!reads) return usageError("--count takes a number of reads");
-    request.count = *reads;
+    // The settings file: the one named, else the window's default one in the working folder when it exists. It is
+    // not needed when the command line names the device and its port and nothing is programmed.
+    std::optional<SettingsFile> file;
+    std::string error;
+    const std::string defaultPath = QDir::current().filePath("Settings/TQ3460a.ini").toStdString();
+    const bool deviceGiven = parser.isSet(device), portGiven = parser.isSet(port);
+    if (parser.isSet(settings) || ((!deviceGiven || !portGiven || programming) && std::filesystem::exists(defaultPath))) {
+        file = loadSettingsFile(parser.isSet(settings) ? parser.value(settings).toStdString() : defaultPath, &error);
+        if (!file) return usageError(error);
+    }
+    if (programming && !file) return usageError("program needs a settings file: --settings FILE");
 
-    if (request.command == Command::Program) {
+    const bool onlyShow = programming && parser.isSet(dryRun);
+    if (!onlyShow) {
+        if (deviceGiven) {
+            request.address = canonicalIPv4(parser.value(device).toStdString());
+            if (request.address.empty()) return usageError("'" + parser.value(device).toStdString() + "' is no IPv4 address");
+        } else if (file) {
+            const auto endpoint = deviceEndpointFrom(*file, &error);
+            if (!endpoint) return usageError(error);
+            request.address = endpoint->address;
+        } else {
+            return usageError("no device given: use --device ADDR or --settings FILE");
+        }
+        if (portGiven) {
+            const auto n = intValue(parser.value(port), 1, 65535);
+            if (!n) return usageError("--port takes 1..65535, not '" + parser.value(port).toStdString() + "'");
+            request.port = static_cast<std::uint16_t>(*n);
+        } else if (file) {
+            const auto n = commandPortFrom(*file, &error);
+            if (!n) return usageError(error);
+            request.port = *n;
+        } else {
+            request.port = kDefaultCommandPort;
+        }
+    }
+
+    if (programming) {
         ProgramChoice choice;
         if (parser.isSet(channel)) {
             const auto n = intValue(parser.value(channel), 1, 4);
@@ -131,11 +163,15 @@ int main(int argc, char** argv) {
             choice.memory = *n;
         }
         choice.store = parser.isSet(store);
-        SystemClock clock;
-        std::string error;
-        const auto records = programRecordsFrom(settingsPath, choice, clock, &error);
-        if (!records) return usageError(error);
-        request.programBuffer = *records;
+        if (!checkProgrammingKeys(*file, choice, &error)) return usageError(error);
+        request.program = planProgramming(file->settings, choice, vm::toOleDate(SystemClock().now()));
+        request.force = parser.isSet(force);
+        for (const std::string& warning : request.program.warnings)
+            std::cerr << "velmaren-cli: warning: " << warning << std::endl;
+        if (onlyShow) {
+            std::cout << render(request.format, programRecords(request.program), true) << std::flush;
+            return kExitDone;
+        }
     }
 
     vm::QtNetwork network;

@@ -32,6 +32,18 @@ inline constexpr std::array<FixedLnb, 4> kFixedLnbs{{
 }};
 constexpr int kUserLnbSelector = 4;
 
+// The range a typed number is limited to; a value above the range becomes `aboveHighest`.
+struct NumberLimits {
+    int lowest;
+    int highest;
+    int aboveHighest;
+    bool holds(std::int64_t v) const { return v >= lowest && v <= highest; }
+};
+// The LNB falls back to 10000 MHz rather than to its upper limit.
+constexpr NumberLimits kLnbLimits{0, 40000, 10000};
+constexpr NumberLimits kFrequencyLimits{950, 15000, 15000};
+constexpr NumberLimits kSymbolRateLimits{2000, 45000, 45000};
+
 // Display forms of the panel's fields.
 std::string frequencyText(std::int32_t mhz);    // " 12000 MHz"
 std::string symbolRateText(std::int32_t ksps);  // "   27500  kS/s"

@@ -94,14 +94,28 @@ void CommandRunner::start() {
             end(kExitDone);
         });
         break;
-    case Command::Program:
-        programDevice(c, request_.programBuffer, [this, device](const ExchangeResult& r) {
-            if (!r.ok()) return fail(r, "program");
-            print({resultRecord("program", "programmed", device, time_.utcMs())});
+    case Command::Program: program(); break;
+    }
+}
+
+// The boards are read first: a record of one family sent to a board of the other would program it with
+// nonsense, so a difference ends the command before anything is programmed.
+void CommandRunner::program() {
+    readStatus(*client_, [this](const ExchangeResult& r, const StatusReading& s) {
+        if (!r.ok()) return fail(r, "program");
+        const std::vector<std::string> differences = familyDifferences(request_.program, s);
+        for (const std::string& line : differences)
+            if (err) err("program: " + line + (request_.force ? " (programmed anyway: --force)" : ""));
+        if (!differences.empty() && !request_.force) {
+            if (err) err("program: nothing was programmed; use --force to program all the same");
+            return end(kExitFamilyMismatch);
+        }
+        programDevice(*client_, request_.program.records, [this](const ExchangeResult& done) {
+            if (!done.ok()) return fail(done, "program");
+            print({resultRecord("program", "programmed", request_.address, time_.utcMs())});
             end(kExitDone);
         });
-        break;
-    }
+    });
 }
 
 // A read per tick; a failed read is reported and the watch goes on, ending with the status of the last failure.

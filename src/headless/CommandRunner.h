@@ -4,6 +4,7 @@
 #include "headless/DeviceClient.h"
 #include "headless/Format.h"
 #include "headless/Operations.h"
+#include "headless/ProgramPlan.h"
 #include "headless/TimeSource.h"
 
 #include <cstdint>
@@ -26,7 +27,8 @@ struct CommandRequest {
     int output = 0;          // output: 0..4
     int intervalMs = 2000;   // watch
     int count = 0;           // watch: reads to take, 0 for no end
-    Bytes programBuffer;     // program: the four records
+    ProgramPlan program;     // program: the four records and what they were built from
+    bool force = false;      // program: even when a board's family differs from the file's
 };
 
 class CommandRunner {
@@ -45,6 +47,7 @@ private:
     void end(int status);
     void print(const std::vector<Record>& records);
     void watchOnce();
+    void program();
 
     TimerFactory& timers_;
     const TimeSource& time_;

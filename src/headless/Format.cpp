@@ -1,9 +1,13 @@
 #include "headless/Format.h"
 
+#include "channel/RecordLayout.h"
+#include "channel/RecordReading.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 namespace vm::headless {
 namespace {
@@ -69,6 +73,15 @@ Field numberField(std::string key, double value) {
 Field integerField(std::string key, long long value) {
     return {std::move(key), Field::Kind::Number, std::to_string(value)};
 }
+Field scientificField(std::string key, double value) {
+    Field f = numberField(std::move(key), value);
+    if (f.kind == Field::Kind::Number) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2e", value);
+        f.shown = buf;
+    }
+    return f;
+}
 Field booleanField(std::string key, bool value) { return {std::move(key), Field::Kind::Boolean, value ? "true" : "false"}; }
 Field nullField(std::string key) { return {std::move(key), Field::Kind::Null, ""}; }
 
@@ -117,7 +130,7 @@ std::vector<Record> statusRecords(const StatusReading& reading, const std::strin
         r.push_back(d.inputLevelDbm ? integerField("input_level_dbm", *d.inputLevelDbm) : nullField("input_level_dbm"));
         r.push_back(integerField("input_level_raw", d.inputLevelRaw));
         r.push_back(numberField("cn_db", d.cnDb));
-        r.push_back(numberField("ber", d.ber));
+        r.push_back(scientificField("ber", d.ber));
         r.push_back(textField("standard", d.standard));
         r.push_back(textField("modulation", d.modulation));
         r.push_back(textField("code_rate", d.codeRate));
@@ -145,12 +158,41 @@ Record resultRecord(const std::string& command, const std::string& result, const
             textField("result", result)};
 }
 
+std::vector<Record> programRecords(const ProgramPlan& plan) {
+    std::vector<Record> out;
+    for (std::size_t i = 0; i < record::kRecords && (i + 1) * record::kRecordBytes <= plan.records.size(); ++i) {
+        const record::RecordReading x =
+            record::readRecord(std::span<const std::uint8_t>(plan.records).subspan(i * record::kRecordBytes, record::kRecordBytes));
+        const auto qpskOnly = [&x](Field f) { return x.qpsk ? f : nullField(f.key); };
+        const auto s2Only = [&x](Field f) { return x.qpsk ? nullField(f.key) : f; };
+        out.push_back({integerField("channel", static_cast<long long>(i + 1)),
+                       textField("family", x.qpsk ? "qpsk" : "s2"),
+                       textField("mode", x.programming ? (x.store ? "program+store" : "program") : "read-only"),
+                       integerField("set", plan.set[i]),
+                       booleanField("power_on", !x.standby),
+                       x.channelMHz ? integerField("channel_mhz", *x.channelMHz) : nullField("channel_mhz"),
+                       integerField("lnb_mhz", x.lnbMHz),
+                       integerField("if_mhz", x.ifMHz),
+                       booleanField("if_below_lnb", x.ifBelowLnb),
+                       integerField("symbol_rate_ksps", x.symbolRateKsps),
+                       qpskOnly(textField("fec", record::fecSettingName(x.fecSetting))),
+                       qpskOnly(booleanField("afc", x.afc)),
+                       booleanField("tei", x.tei),
+                       s2Only(booleanField("auto_search", x.autoSearch)),
+                       s2Only(textField("clock", x.continuousClock ? "continuous" : "punctured")),
+                       textField("name", x.name)});
+    }
+    return out;
+}
+
 std::string tableText(const std::vector<Record>& records) {
     if (records.empty()) return "";
     const Record& head = records.front();
     std::vector<std::size_t> widths;
     for (const Field& f : head) widths.push_back(f.key.size());
-    const auto cell = [](const Field& f) { return f.kind == Field::Kind::Null ? std::string("-") : f.text; };
+    const auto cell = [](const Field& f) {
+        return f.kind == Field::Kind::Null ? std::string("-") : f.shown.empty() ? f.text : f.shown;
+    };
     for (const Record& r : records)
         for (std::size_t i = 0; i < r.size() && i < widths.size(); ++i)
             widths[i] = std::max(widths[i], displayWidth(cell(r[i])));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "device/Identity.h"
+#include "headless/ProgramPlan.h"
 #include "headless/Reading.h"
 #include "platform/Json.h"
 
@@ -27,11 +28,14 @@ struct Field {
     std::string key;
     Kind kind = Kind::Text;
     std::string text;  // the value as written (numbers already formatted)
+    std::string shown; // the table's shorter form, when it has one
 };
 using Record = std::vector<Field>;
 
 Field textField(std::string key, std::string value);
 Field numberField(std::string key, double value);
+// A number the table shows with three significant digits in scientific form (1.43e-06); exact elsewhere.
+Field scientificField(std::string key, double value);
 Field integerField(std::string key, long long value);
 Field booleanField(std::string key, bool value);
 Field nullField(std::string key);
@@ -47,6 +51,10 @@ Record identityRecord(const Identity& identity, const std::string& device, std::
 // The record of a command that brings no values back (reset, program).
 Record resultRecord(const std::string& command, const std::string& result, const std::string& device,
                     std::int64_t utcMs);
+
+// The records of a programme as it would be sent: one per channel, the settings it carries read back from its
+// bytes, with the stored set it came from.
+std::vector<Record> programRecords(const ProgramPlan& plan);
 
 // Records as a table: a header line, then one aligned line per record; keys become upper-case headings.
 std::string tableText(const std::vector<Record>& records);

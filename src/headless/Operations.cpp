@@ -44,6 +44,20 @@ std::string failureText(const ExchangeResult& result, const std::string& what, c
     return what + ": failed";
 }
 
+std::vector<std::string> familyDifferences(const ProgramPlan& plan, const StatusReading& reading) {
+    const auto board = [](bool qpsk) { return std::string(qpsk ? "a QPSK (DVB-S)" : "a DVB-S/S2"); };
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < reading.demods.size(); ++i) {
+        if (!plan.programmed[i]) continue;
+        const bool fileQpsk = plan.demodKind[i] == kDemodKindQpsk;
+        const bool deviceQpsk = reading.demods[i].family == Family::Qpsk;
+        if (fileQpsk == deviceQpsk) continue;
+        lines.push_back("channel " + std::to_string(i + 1) + " holds " + board(deviceQpsk) +
+                        " board, the settings file gives it " + board(fileQpsk) + " one");
+    }
+    return lines;
+}
+
 std::uint8_t selectorOf(int output) {
     return output >= 1 && output <= 4 ? static_cast<std::uint8_t>(1u << (output - 1)) : 0;
 }

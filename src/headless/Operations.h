@@ -4,10 +4,12 @@
 
 #include "device/Identity.h"
 #include "headless/DeviceClient.h"
+#include "headless/ProgramPlan.h"
 #include "headless/Reading.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vm::headless {
 
@@ -18,6 +20,7 @@ enum ExitStatus : int {
     kExitNoAnswer = 3,
     kExitWrongSize = 4,
     kExitSendFailed = 5,
+    kExitFamilyMismatch = 6,
 };
 
 int exitStatusOf(Outcome outcome);
@@ -39,6 +42,9 @@ void resetDevice(DeviceClient& client, IdentityDone done);
 // Enable On, Load Data with the four records of `programBuffer` (1000 bytes or more), Enable Off; each step
 // must be acknowledged with 25 bytes.
 void programDevice(DeviceClient& client, const Bytes& programBuffer, ResultDone done);
+
+// One line per programmed channel whose board is of another family than the settings file gives it.
+std::vector<std::string> familyDifferences(const ProgramPlan& plan, const StatusReading& reading);
 
 // The selector value of output 1..4 (1, 2, 4, 8); 0 for none.
 std::uint8_t selectorOf(int output);

@@ -1,89 +1,149 @@
 #include "headless/SettingsFile.h"
 
-#include "channel/ProgramRecord.h"
-#include "channel/RecordLayout.h"
-#include "ui/App.h"
-#include "ui/ChannelOps.h"
-#include "ui/ProgrammingControls.h"
-#include "ui/SettingsControls.h"
+#include "headless/DeviceClient.h"
+#include "platform/Latin1.h"
+#include "settings/SettingsKeys.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <filesystem>
+#include <sstream>
 
 namespace vm::headless {
+namespace keys = settings_keys;
+
 namespace {
 
-// The window's program-wide state needs a platform; without a window nothing of it but the clock is used.
-class IdleTimer : public Timer {
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::string keyName(std::string_view section, std::string_view key) {
+    return "[" + std::string(section) + "] " + std::string(key);
+}
+
+class KeyCheck {
 public:
-    void setInterval(int ms) override { interval_ = ms; }
-    int interval() const override { return interval_; }
-    void setEnabled(bool) override {}
-    bool enabled() const override { return false; }
+    KeyCheck(const SettingsFile& file, std::string* error) : file_(file), error_(error) {}
+
+    // The key's number; nothing (with the error) when it is missing, no number or outside low..high.
+    std::optional<int> number(std::string_view section, std::string_view key, long long low, long long high) {
+        const std::optional<std::string> text = file_.profile.find(section, key);
+        if (!text) return fail(section, key, "missing");
+        const std::optional<int> v = parseProfileInteger(*text);
+        if (!v) return fail(section, key, "'" + latin1ToUtf8(*text) + "' is no number");
+        if (*v < low || *v > high)
+            return fail(section, key, std::to_string(*v) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+        return v;
+    }
+    std::optional<std::string> text(std::string_view section, std::string_view key) {
+        const std::optional<std::string> t = file_.profile.find(section, key);
+        if (!t) return fail(section, key, "missing");
+        return latin1ToUtf8(*t);
+    }
+    bool section(std::string_view section) {
+        if (file_.profile.hasSection(section)) return true;
+        if (error_) *error_ = file_.path + ": [" + std::string(section) + "]: missing";
+        return false;
+    }
+    std::nullopt_t fail(std::string_view section, std::string_view key, const std::string& problem) {
+        if (error_) *error_ = file_.path + ": " + keyName(section, key) + ": " + problem;
+        return std::nullopt;
+    }
 
 private:
-    int interval_ = 1000;
+    const SettingsFile& file_;
+    std::string* error_;
 };
 
-class IdleServices : public TimerFactory, public Network, public Locale, public Shell, public Dialogs {
-public:
-    std::unique_ptr<Timer> createTimer() override { return std::make_unique<IdleTimer>(); }
-    std::unique_ptr<DatagramSocket> createSocket() override { return nullptr; }
-    LocaleFormats formats() const override { return {}; }
-    int open(const std::string&, const std::string&, const std::string&, const std::string&, ShowMode) override {
-        return 2;
-    }
-    std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    bool askYesNo(const std::string&, int, int) override { return false; }
-    void showError(const std::string&) override {}
-};
-
-struct SettingsState {
-    explicit SettingsState(Clock& clock, const std::string& path)
-        : platform{services, services, clock, services, services, services, "", [] {}}, app(platform) {
-        app.programBuffer.assign(App::kProgramBufferSize, 0);
-        app.files.settingsFile = path;
-        readSettings(app, path);
-    }
-    IdleServices services;
-    Platform platform;
-    App app;
-};
-
-class NoClock : public Clock {
-public:
-    LocalDateTime now() const override { return {}; }
-};
+constexpr long long kAnyInt = 2147483647LL;
 
 }  // namespace
 
-DeviceEndpoint deviceEndpointFrom(const std::string& settingsPath) {
-    NoClock clock;
-    SettingsState s(clock, settingsPath);
-    return {s.app.link.deviceAddress, s.app.link.commandPort};
-}
-
-std::optional<Bytes> programRecordsFrom(const std::string& settingsPath, const ProgramChoice& choice, Clock& clock,
-                                        std::string* error) {
-    if (!std::ifstream(settingsPath)) {
-        if (error) *error = "cannot read settings file " + settingsPath;
+std::optional<SettingsFile> loadSettingsFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = path + ": cannot read: it is a folder";
         return std::nullopt;
     }
-    SettingsState s(clock, settingsPath);
-    App& app = s.app;
-    for (int ch = 1; ch <= 4; ++ch) {
-        ChannelPanel& panel = panelOnScreen(app, ch);
-        const bool programmed = choice.channel == 0 || choice.channel == ch;
-        panel.readOnly->setDown(!programmed);
-        panel.programming->setDown(programmed);
-        const Family family = familyOnScreen(app, ch);
-        if (programmed && choice.memory) setMemoryIndex(app, ch, family, *choice.memory);
-        storeRequested(app, ch, family) = programmed && choice.store;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot read: " + std::strerror(errno);
+        return std::nullopt;
     }
-    buildProgramRecords(app);
-    return Bytes(app.programBuffer.begin(), app.programBuffer.begin() + record::kRecords * record::kRecordBytes);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        if (error) *error = path + ": cannot read: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::string content = bytes.str();
+    SettingsFile file{path, ProfileFile(content), {}};
+    const std::size_t nul = content.find('\0');
+    const std::size_t foreign = nul != std::string::npos ? 0 : file.profile.firstForeignLine();
+    if (nul != std::string::npos || foreign != 0) {
+        if (error)
+            *error = path + ": not a settings file (" +
+                     (nul != std::string::npos ? std::string("it holds binary data")
+                                               : "line " + std::to_string(foreign) + " is neither [section] nor key=value") +
+                     ")";
+        return std::nullopt;
+    }
+    file.settings = readStoredSettings(file.profile);
+    return file;
+}
+
+std::optional<std::uint16_t> commandPortFrom(const SettingsFile& file, std::string* error) {
+    if (!file.profile.find(keys::kPortCom.section, keys::kPortCom.key)) return kDefaultCommandPort;
+    const auto port = KeyCheck(file, error).number(keys::kPortCom.section, keys::kPortCom.key, 1, 65535);
+    if (!port) return std::nullopt;
+    return static_cast<std::uint16_t>(*port);
+}
+
+std::optional<DeviceEndpoint> deviceEndpointFrom(const SettingsFile& file, std::string* error) {
+    KeyCheck check(file, error);
+    const auto port = commandPortFrom(file, error);
+    if (!port) return std::nullopt;
+    const auto ktNet = check.number(keys::kUseKtNet.section, keys::kUseKtNet.key, 0, 1);
+    if (!ktNet) return std::nullopt;
+    if (*ktNet == 1) {
+        const auto last = check.number(keys::kUpDownIp4.section, keys::kUpDownIp4.key, 0, 255);
+        if (!last) return std::nullopt;
+        return DeviceEndpoint{"10.123.13." + std::to_string(*last), *port};
+    }
+    const auto typed = check.text(keys::kUserDefinedIp.section, keys::kUserDefinedIp.key);
+    if (!typed) return std::nullopt;
+    const std::string address = canonicalIPv4(std::string(trimmed(*typed)));
+    if (address.empty())
+        return check.fail(keys::kUserDefinedIp.section, keys::kUserDefinedIp.key, "'" + *typed + "' is no IPv4 address");
+    return DeviceEndpoint{address, *port};
+}
+
+bool checkProgrammingKeys(const SettingsFile& file, const ProgramChoice& choice, std::string* error) {
+    KeyCheck check(file, error);
+    for (int ch = 1; ch <= kChannels; ++ch) {
+        if (!choice.programs(ch)) continue;
+        if (!check.number(keys::kSettings, keys::demodTypeKey(ch), 1, 2)) return false;
+        int set = 0;
+        if (choice.memory) {
+            set = *choice.memory;
+        } else {
+            const auto memo = check.number(keys::kSettings, keys::memoKey(ch), 0, kMemories - 1);
+            if (!memo) return false;
+            set = *memo;
+        }
+        const std::string section = keys::demodulatorSection(ch);
+        if (!check.section(section)) return false;
+        // The name may be empty (the window then uses its placeholder); the numbers must be there.
+        for (const keys::RecordNumber& n : keys::kRecordNumbers)
+            if (!check.number(section, keys::recordKey(ch, set, n.name), -kAnyInt - 1, kAnyInt)) return false;
+    }
+    return true;
 }
 
 LocalDateTime SystemClock::now() const {

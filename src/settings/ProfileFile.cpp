@@ -156,6 +156,24 @@ std::optional<std::string> ProfileFile::find(std::string_view section, std::stri
     return std::string(value.substr(0, kMaxValueLength));
 }
 
+bool ProfileFile::hasSection(std::string_view section) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const LineInfo info = classify(lines_[i], i == 0);
+        if (info.type == LineInfo::Header && sameName(info.name, section)) return true;
+    }
+    return false;
+}
+
+std::size_t ProfileFile::firstForeignLine() const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const LineInfo info = classify(lines_[i], i == 0);
+        if (info.type != LineInfo::Other || info.blank) continue;
+        const std::string_view t = trim(withoutBreak(lines_[i]));
+        if (t.front() != ';' && t.front() != '#') return i + 1;
+    }
+    return 0;
+}
+
 std::string ProfileFile::readString(std::string_view section, std::string_view key, std::string_view fallback) const {
     auto v = find(section, key);
     return v ? *v : std::string(fallback);

@@ -27,6 +27,10 @@ public:
     // The value's bytes, cut to kMaxValueLength; nothing when the section or key is missing.
     // Section and key names match without regard to case; the first match counts.
     std::optional<std::string> find(std::string_view section, std::string_view key) const;
+    bool hasSection(std::string_view section) const;
+    // The number (from 1) of the first line that is neither blank, a comment (';' or '#'), a [section] nor a
+    // key=value line; 0 when there is none.
+    std::size_t firstForeignLine() const;
     std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // Decimal, or hexadecimal after "0x"/"0X"; a value that is no 32-bit integer gives the fallback.
     int readInteger(std::string_view section, std::string_view key, int fallback) const;

@@ -2,6 +2,7 @@
 // panel's selected record in the field's range and display form.
 #pragma once
 
+#include "channel/Frequencies.h"
 #include "model/Component.h"
 #include "model/PanelTables.h"
 
@@ -18,16 +19,10 @@ constexpr char kEnter = '\r';
 constexpr int kEditedColour = rgb(240, 240, 0);     // 61680: typed into, not applied yet
 constexpr int kAppliedColour = rgb(240, 240, 208);  // 13693168: a QPSK channel frequency just applied
 
-// The range a typed number is limited to; a value above the range becomes `aboveHighest`.
-struct NumberLimits {
-    int lowest;
-    int highest;
-    int aboveHighest;
-};
-// The LNB falls back to 10000 MHz rather than to its upper limit.
-constexpr NumberLimits kLnbLimits{0, 40000, 10000};
-constexpr NumberLimits kFrequencyLimits{950, 15000, 15000};
-constexpr NumberLimits kSymbolRateLimits{2000, 45000, 45000};
+using channel::kFrequencyLimits;
+using channel::kLnbLimits;
+using channel::kSymbolRateLimits;
+using channel::NumberLimits;
 
 // NumberFromText, except that a run of digits too long for 32 bits counts as the largest number rather than as
 // no number: a huge typed value is limited like any other value above the range.

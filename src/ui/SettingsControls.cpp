@@ -4,6 +4,7 @@
 #include "settings/ProfileFile.h"
 #include "settings/SettingsDate.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredSettings.h"
 #include "ui/Address.h"
 #include "ui/App.h"
 #include "ui/ChannelOps.h"
@@ -18,41 +19,23 @@ namespace keys = settings_keys;
 
 namespace {
 
-int readInt(const ProfileFile& f, const keys::IntKey& k) { return f.readInteger(k.section, k.key, k.fallback); }
-
 std::string readText(const ProfileFile& f, const keys::TextKey& k) {
     return latin1ToUtf8(f.readString(k.section, k.key, k.fallback));
 }
 
-int inRangeOr(int value, int low, int high, int fallback) { return value < low || value > high ? fallback : value; }
-
-void readFamilies(App& app, const ProfileFile& f) {
+void showFamilies(App& app, const StoredSettings& s) {
     for (int ch = 1; ch <= 4; ++ch) {
-        const int kind = f.readInteger(keys::kSettings, keys::demodTypeKey(ch), keys::kDemodTypeFallback) == 1 ? 1 : 2;
+        const int kind = s.demodKind[static_cast<std::size_t>(ch - 1)];
         // Only the first channel's family moves the View check marks.
         if (ch == 1) {
-            app.model["DVBS1"].setChecked(kind == 1);
-            app.model["DVBS2"].setChecked(kind != 1);
+            app.model["DVBS1"].setChecked(kind == kDemodKindQpsk);
+            app.model["DVBS2"].setChecked(kind != kDemodKindQpsk);
         }
         showFamily(app, ch, kind);
     }
     for (int ch = 1; ch <= 4; ++ch) {
         ChannelPanel& s2 = app.window.s2(ch);
         s2.symbolBox->setEnabled(!s2.autoSearch->checked());
-    }
-}
-
-void readRecords(App& app, const ProfileFile& f) {
-    for (int d = 1; d <= 4; ++d) {
-        const std::string section = keys::demodulatorSection(d);
-        for (int m = 0; m < kMemories; ++m) {
-            ChannelMemory& r = app.channels.at(d, m);
-            std::string name = f.readString(section, keys::channelNameKey(d, m), "");
-            name.resize(std::min(name.size(), kChannelNameLength));
-            r.ChannelName = name.empty() ? std::string(keys::kEmptyChannelName) : latin1ToUtf8(name);
-            for (const keys::RecordNumber& n : keys::kRecordNumbers)
-                r.*n.field = f.readInteger(section, keys::recordKey(d, m, n.name), n.keepsCurrent ? r.*n.field : n.fallback);
-        }
     }
 }
 
@@ -74,32 +57,25 @@ void showFileComment(App& app, const ProfileFile& f, const std::string& path) {
 
 void readSettings(App& app, const std::string& path) {
     const ProfileFile f = ProfileFile::load(path);
+    const StoredSettings s = readStoredSettings(f, app.channels);
 
-    app.model["UpDown1"].setPosition(inRangeOr(readInt(f, keys::kUpDownIp4), 0, 255, keys::kUpDownIp4.fallback));
-
+    app.model["UpDown1"].setPosition(s.lastAddressByte);
     Component& useKtNet = app.model["CheckBox1"];
-    const bool ktNet = readInt(f, keys::kUseKtNet) != 0;
-    if (useKtNet.checked() != ktNet) {
-        useKtNet.setChecked(ktNet);
+    if (useKtNet.checked() != s.useKtNet) {
+        useKtNet.setChecked(s.useKtNet);
         useKtNetToggled(app);
     }
-    app.model["Edit5"].setText(readText(f, keys::kUserDefinedIp));
+    app.model["Edit5"].setText(s.userDefinedIp);
+    app.model["Magyar1"].setChecked(s.hungarianHelp);
+    app.model["English1"].setChecked(!s.hungarianHelp);
 
-    const bool magyar = readInt(f, keys::kHelp) != 0;
-    app.model["Magyar1"].setChecked(magyar);
-    app.model["English1"].setChecked(!magyar);
+    showFamilies(app, s);
+    app.link.commandPort = s.commandPort;
+    app.streamPort = s.streamPort;
+    for (int ch = 1; ch <= 4; ++ch)
+        setMemoryIndex(app, ch, familyOnScreen(app, ch), s.memoryIndex[static_cast<std::size_t>(ch - 1)]);
+    app.channels = s.channels;
 
-    readFamilies(app, f);
-
-    app.link.commandPort = static_cast<std::uint16_t>(readInt(f, keys::kPortCom));
-    app.streamPort = static_cast<std::uint16_t>(readInt(f, keys::kPortTs));
-
-    for (int ch = 1; ch <= 4; ++ch) {
-        const int memo = f.readInteger(keys::kSettings, keys::memoKey(ch), keys::kMemoFallback);
-        setMemoryIndex(app, ch, familyOnScreen(app, ch), inRangeOr(memo, 0, 9, keys::kMemoFallback));
-    }
-
-    readRecords(app, f);
     showFileComment(app, f, path);
     applyAddressAfterSettings(app);
 }

@@ -2,9 +2,46 @@
 #include "HeadlessPrograms.h"
 #include "sim/SimDevice.h"
 #include "support/TestApp.h"
+#include "support/WindowRecords.h"
+
+#include <QNetworkDatagram>
+
+#include <array>
+#include <filesystem>
 
 namespace vm::test {
 namespace {
+
+std::string replaced(std::string text, const std::string& what, const std::string& by) {
+    const std::size_t at = text.find(what);
+    return at == std::string::npos ? text : text.replace(at, what.size(), by);
+}
+
+// A device on 127.0.0.2 that answers as the simulator's logic does and keeps every Load Data request it gets.
+class CapturingDevice {
+public:
+    CapturingDevice(std::uint16_t port, std::array<sim::SlotFamily, 4> families) : device_(families) {
+        EXPECT_TRUE(socket_.bind(QHostAddress("127.0.0.2"), port, QAbstractSocket::ShareAddress));
+        QObject::connect(&socket_, &QUdpSocket::readyRead, [this] {
+            while (socket_.hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket_.receiveDatagram();
+                const QByteArray data = d.data();
+                const Bytes request(data.begin(), data.end());
+                const sim::SimDevice::Answer a = device_.handle(request);
+                if (a.kind == sim::RequestKind::LoadData) loads.push_back(request);
+                if (!a.reply.empty())
+                    socket_.writeDatagram(reinterpret_cast<const char*>(a.reply.data()),
+                                          static_cast<qint64>(a.reply.size()), d.senderAddress(),
+                                          static_cast<quint16>(d.senderPort()));
+            }
+        });
+    }
+    std::vector<Bytes> loads;
+
+private:
+    sim::SimDevice device_;
+    QUdpSocket socket_;
+};
 
 class CliProgram : public ::testing::Test {
 protected:
@@ -103,7 +140,9 @@ TEST_F(CliProgram, ReadInEveryFormatGivesTheSimulatorsReadings) {
     const QStringList third = lines[3].split(' ', Qt::SkipEmptyParts);
     EXPECT_EQ(number(third[heading.indexOf("INPUT_LEVEL_DBM")]), s2.levelDbm);
     EXPECT_DOUBLE_EQ(number(third[heading.indexOf("CN_DB")]), s2.cnTenths / 10.0);
-    EXPECT_DOUBLE_EQ(number(third[heading.indexOf("BER")]), s2.berE7 / 1e7);
+    // The table shows BER in three significant digits; JSON and CSV keep every digit.
+    EXPECT_EQ(third[heading.indexOf("BER")], "1.53e-05");
+    EXPECT_EQ(lines[1].split(' ', Qt::SkipEmptyParts)[heading.indexOf("BER")], "1.43e-06");
 }
 
 TEST_F(CliProgram, IdentifyOutputAndTheGeneralControls) {
@@ -150,19 +189,122 @@ TEST_F(CliProgram, WatchGivesALinePerDemodulatorPerRead) {
 TEST_F(CliProgram, ProgramLoadsTheStoredSetFromTheSettingsFile) {
     startSim();
     folder.write("Settings/TQ3460a.ini",
-                 "[Project]\r\nportCom=" + std::to_string(port) +
-                     "\r\n[IP Address]\r\nUse KT-Net=0\r\nUser Defined IP=127.0.0.2\r\n"
-                     "[Settings]\r\nDemod-type1=1\r\nDemod-type2=1\r\nDemod-type3=2\r\nDemod-type4=2\r\n"
-                     "[Demodulator-1]\r\n13 Name of Channel-3=From the file\r\n13 Symbol Rate (kS/s)=12000\r\n");
+                 savedSettings({1, 1, 2, 2}, {0, 0, 0, 0}, {{1, 3, "From the file", 2, 10800, 11700, 12000, 2}}, port));
     // Address and port from the settings file in the working folder, as the window takes them.
     const ProgramRun r = runProgram(builtProgram("velmaren-cli"), {"program", "--channel", "1", "--memory", "3"},
                                     folder.path().c_str());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const auto objects = jsonLines(cli({"read", "--json"}).out);
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_EQ(objects[0]["symbol_rate_ksps"].toDouble(), 12000);
     EXPECT_EQ(objects[0]["name"].toString(), "From the file");
+    EXPECT_TRUE(objects[0]["locked"].toBool());  // the IF was computed: 11700 - 10600 MHz
     EXPECT_EQ(objects[1]["symbol_rate_ksps"].toDouble(), configured.boards[1].symbolRateKs);  // read-only panel
+}
+
+// The records the real program sends are the window's for the same file and panels, byte for byte but for the
+// time stamps.
+TEST_F(CliProgram, ProgramSendsTheWindowsRecords) {
+    const std::string ini = savedSettings({1, 2, 2, 1}, {4, 0, 9, 2},
+                                          {{1, 4, "Below the LNB", 4, 10800, 9750, 5000, 1},
+                                           {2, 0, "Preset 9750", 0, 10800, 10950, 30000, 5},
+                                           {3, 9, "Out of range \xE9", 3, 10800, 13000, 70000, 0},
+                                           {4, 2, "Preset 10000", 1, 10800, 11500, 2000, 4},
+                                           {2, 6, "Chosen", 2, 10800, 12345, 22000, 3}},
+                                          port);
+    folder.write("s.ini", ini);
+    CapturingDevice device(port, {sim::SlotFamily::Qpsk, sim::SlotFamily::S2, sim::SlotFamily::S2, sim::SlotFamily::Qpsk});
+    const PanelChoice choices[] = {{}, {2, 6, true}, {0, 7, false}};
+    for (const PanelChoice& c : choices) {
+        QStringList args{"--settings", "s.ini", "program"};
+        if (c.channel) args << "--channel" << QString::number(c.channel);
+        if (c.memory) args << "--memory" << QString::number(*c.memory);
+        if (c.store) args << "--store";
+        device.loads.clear();
+        const ProgramRun r = runServing(builtProgram("velmaren-cli"), args, folder.path().c_str());
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        ASSERT_EQ(device.loads.size(), 1u);
+        Bytes sent(device.loads[0].begin() + 42, device.loads[0].begin() + 1042);
+        Bytes window = windowRecords(ini, c);
+        for (Bytes* b : {&sent, &window})
+            for (std::size_t ch = 0; ch < 4; ++ch) {  // the time stamps aside
+                const std::size_t date = ch * 250 + ((*b)[ch * 250 + 1] == 0x15 ? 121 : 17);
+                std::fill(b->begin() + static_cast<std::ptrdiff_t>(date), b->begin() + static_cast<std::ptrdiff_t>(date + 8), 0);
+            }
+        for (std::size_t i = 0; i < 1000; ++i)
+            EXPECT_EQ(sent[i], window[i]) << "channel " << i / 250 + 1 << " byte " << i % 250 << ", --channel "
+                                          << c.channel;
+    }
+}
+
+TEST_F(CliProgram, ABoardOfAnotherFamilyStopsProgrammingUnlessForced) {
+    startSim({"--slots", "s2,qpsk,s2,s2", "--verbose"});
+    folder.write("s.ini", savedSettings({1, 1, 2, 2}, {1, 1, 1, 1}, {}, port));
+    const ProgramRun refused = runProgram(builtProgram("velmaren-cli"), {"--settings", "s.ini", "program"}, folder.path().c_str());
+    EXPECT_EQ(refused.status, 6);
+    EXPECT_TRUE(refused.err.contains("channel 1 holds a DVB-S/S2 board, the settings file gives it a QPSK (DVB-S) one"))
+        << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("channel 2"));
+    // Only one channel, of the right family: programmed.
+    EXPECT_EQ(runProgram(builtProgram("velmaren-cli"), {"--settings", "s.ini", "program", "--channel", "2"},
+                         folder.path().c_str()).status, 0);
+    const ProgramRun forced =
+        runProgram(builtProgram("velmaren-cli"), {"--settings", "s.ini", "program", "--force"}, folder.path().c_str());
+    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+    QStringList requests;
+    while (sim->running()) {
+        const QString line = sim->firstLine(500);
+        if (line.isEmpty()) break;
+        if (line.startsWith("<-")) requests << line.section(' ', 2, 2);
+    }
+    EXPECT_EQ(requests, QStringList({"read-data", "read-data", "enable-on", "load-data", "enable-off", "read-data",
+                                     "enable-on", "load-data", "enable-off"}));
+}
+
+// What the program used to replace by a default is an error before anything is sent; run without a network, so
+// that nothing could leave even if it tried.
+TEST_F(CliProgram, NothingIsGuessedAboutTheDeviceOrTheFile) {
+    if (!isolatedRunsWork()) GTEST_SKIP() << "unshare -n is not available";
+    const std::string good = savedSettings({1, 1, 2, 2}, {1, 1, 1, 1}, {}, port);
+    folder.write("good.ini", good);
+    folder.write("binary.ini", std::string("\x7F" "ELF\0\0\x02\x01", 8));
+    folder.write("port.ini", replaced(good, "portCom=" + std::to_string(port), "portCom=abc"));
+    folder.write("ip.ini", replaced(good, "User Defined IP=127.0.0.2", "User Defined IP=300.1.2.3"));
+    folder.write("nosets.ini", good.substr(0, good.find("[Demodulator-1]")));
+    std::filesystem::create_directories(folder.file("adir.ini"));
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"read"}, "no device given: use --device ADDR or --settings FILE"},
+        {{"--settings", "missing.ini", "read"}, "missing.ini: cannot read: No such file or directory"},
+        {{"--settings", "adir.ini", "identify"}, "adir.ini: cannot read"},
+        {{"--settings", "binary.ini", "read"}, "binary.ini: not a settings file"},
+        {{"--settings", "port.ini", "read"}, "[Project] portCom: 'abc' is no number"},
+        {{"--settings", "ip.ini", "read"}, "[IP Address] User Defined IP: '300.1.2.3' is no IPv4 address"},
+        {{"--settings", "nosets.ini", "program"}, "[Demodulator-1]: missing"},
+        {{"--device", "127.0.0.2", "program"}, "program needs a settings file"},
+        {{"--device", "127.0.0.2", "watch", "--count", "0"}, "--count takes a number of reads, 1 or more"},
+        {{"--device", "127.0.0.2", "read", "--force"}, "--force is for program only"},
+        {{"--device", "300.1.2.3", "read"}, "'300.1.2.3' is no IPv4 address"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = runIsolated(builtProgram("velmaren-cli"), c.args, folder.path().c_str());
+        EXPECT_EQ(r.status, 2) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+    // A dry run needs no device: the records it would send, read back.
+    const ProgramRun dry = runIsolated(builtProgram("velmaren-cli"), {"--settings", "good.ini", "program", "--dry-run", "--json"},
+                                       folder.path().c_str());
+    ASSERT_EQ(dry.status, 0) << dry.err.toStdString();
+    const auto records = jsonLines(dry.out);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0]["if_mhz"].toDouble(), 11711 - 10600);
+    EXPECT_EQ(records[2]["family"].toString(), "s2");
+    EXPECT_EQ(records[3]["mode"].toString(), "program");
 }
 
 TEST_F(CliProgram, EachFailureHasItsStatusAndOneLine) {

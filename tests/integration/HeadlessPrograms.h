@@ -44,6 +44,28 @@ inline ProgramRun runProgram(const QString& program, const QStringList& args, co
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+// Runs the program while this process's event loop goes on, so that sockets of the test can answer it.
+inline ProgramRun runServing(const QString& program, const QStringList& args, const QString& folder = {}) {
+    QProcess p;
+    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
+    p.start(program, args);
+    if (!p.waitForStarted(5000)) return {};
+    p.closeWriteChannel();
+    if (!waitUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000)) {
+        p.kill();
+        p.waitForFinished(3000);
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A run with no network at all (its own network namespace, loopback down): for the cases that must not send.
+inline bool isolatedRunsWork() { return QProcess::execute("unshare", {"-n", "true"}) == 0; }
+inline ProgramRun runIsolated(const QString& program, const QStringList& args, const QString& folder = {}) {
+    return runProgram("unshare", QStringList{"-n", program} + args, folder);
+}
+
 // A started program, killed when the test ends.
 class Started {
 public:

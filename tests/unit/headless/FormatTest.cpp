@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 namespace vm::headless {
 namespace {
 
@@ -75,6 +78,38 @@ TEST(StatusOutput, OneRecordPerDemodulatorInEveryFormat) {
     std::size_t lineStart = table.find('\n') + 1;
     for (int ch = 1; ch <= 4; ++ch, lineStart = table.find('\n', lineStart) + 1)
         EXPECT_EQ(table[lineStart + column], static_cast<char>('0' + ch));
+}
+
+// Each field of a reading gets a value no other field has; each key must give back its own, in the records and in
+// the CSV columns, so that no value can sit under a neighbour's key.
+TEST(StatusOutput, EachValueUnderItsOwnKey) {
+    StatusReading r;
+    DemodReading& d = r.demods[1];
+    d = {2, Family::S2, true, false, -47, -47, 11.3, 3.5e-4, "DSS", "8PSK", "5/6", 29900, "Name"};
+    const std::map<std::string, std::string> want = {
+        {"device", "127.0.0.9"}, {"channel", "2"}, {"family", "s2"}, {"power_on", "true"}, {"locked", "false"},
+        {"input_level_dbm", "-47"}, {"input_level_raw", "-47"}, {"cn_db", "11.3"}, {"ber", "0.00035"},
+        {"standard", "DSS"}, {"modulation", "8PSK"}, {"code_rate", "5/6"}, {"symbol_rate_ksps", "29900"},
+        {"name", "Name"}};
+    const Record record = statusRecords(r, "127.0.0.9", 0)[1];
+    std::map<std::string, std::string> got;
+    for (const Field& f : record) got[f.key] = f.text;
+    got.erase("time");
+    EXPECT_EQ(got, want);
+
+    const std::vector<Record> one{record};
+    const std::string csv = render(OutputFormat::Csv, one, true);
+    std::vector<std::string> header, row;
+    std::stringstream lines(csv);
+    std::string line;
+    for (auto* cells : {&header, &row}) {
+        std::getline(lines, line);
+        std::stringstream in(line.substr(0, line.size() - 1));
+        for (std::string cell; std::getline(in, cell, ',');) cells->push_back(cell);
+    }
+    ASSERT_EQ(header.size(), row.size());
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (want.count(header[i])) EXPECT_EQ(row[i], want.at(header[i])) << header[i];
 }
 
 }  // namespace
