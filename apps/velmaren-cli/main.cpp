@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <filesystem>
@@ -29,14 +30,22 @@ const char* kDetails =
     "  reset               restart the device\n"
     "  program             load the stored parameter sets of the settings file into the demodulators, as the\n"
     "                      window's \"Load program to Device\" does with those panels in programming mode; the\n"
-    "                      boards are read first and must be of the families the file gives them\n"
+    "                      boards are read first and must be of the families the file gives them, and read\n"
+    "                      again afterwards until they report what was sent and are locked\n"
     "\n"
     "The device is --device (with --port, default 56922), or the one the settings file names. Without --settings\n"
     "the file is Settings/TQ3460a.ini in the working folder, when there is one. Nothing is sent when neither\n"
     "names a device.\n"
     "\n"
     "Exit status: 0 done, 2 usage error (also an unreadable settings file or a key it lacks), 3 no answer,\n"
-    "4 reply of wrong size, 5 send failure, 6 a board's family differs from the settings file (program).\n";
+    "4 reply of wrong size, 5 send failure, 6 a board's family differs from the settings file (program),\n"
+    "7 the device does not report what it was sent (program: settings or lock; output: the selector).\n"
+    "\n"
+    "Datagrams that are not taken as the device's reply (from another address or port, late, of another\n"
+    "protocol or size) are shown with QT_LOGGING_RULES=\"velmaren.link.debug=true\".\n";
+
+// Datagrams not taken as the device's reply; shown with QT_LOGGING_RULES="velmaren.link.debug=true".
+Q_LOGGING_CATEGORY(linkLog, "velmaren.link", QtInfoMsg)
 
 int usageError(const std::string& message) {
     std::cerr << "velmaren-cli: " << message << " (see velmaren-cli --help)" << std::endl;
@@ -68,10 +77,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption store("store", "program: the device keeps the programmed settings.");
     const QCommandLineOption force("force", "program: even when a board's family differs from the settings file's.");
     const QCommandLineOption dryRun("dry-run", "program: print the records that would be sent; send nothing.");
+    const QCommandLineOption verifyWait("verify-wait", "program: seconds the boards may take to report the programme "
+                                                       "and lock (default 5).", "S");
+    const QCommandLineOption noVerify("no-verify", "program: do not read the boards back.");
 
     vm::CommandLineDescription description{
         "velmaren-cli", "Talks KT-Net with the four-demodulator rack device, for scripts and terminals.",
-        {device, port, settings, json, csv, interval, count, channel, memory, store, force, dryRun}, kDetails, true, {}};
+        {device, port, settings, json, csv, interval, count, channel, memory, store, force, dryRun, verifyWait, noVerify}, kDetails, true, {}};
     description.fullHelp = vm::helpText(description).replace("Usage: velmaren-cli [options]\n",
                                                              "Usage: velmaren-cli [options] COMMAND [ARG]\n");
     QCommandLineParser parser;
@@ -93,7 +105,7 @@ int main(int argc, char** argv) {
         request.output = *n;
     }
     const bool programming = request.command == Command::Program;
-    for (const QCommandLineOption* o : {&channel, &memory, &store, &force, &dryRun})
+    for (const QCommandLineOption* o : {&channel, &memory, &store, &force, &dryRun, &verifyWait, &noVerify})
         if (parser.isSet(*o) && !programming) return usageError("--" + o->names()[0].toStdString() + " is for program only");
     for (const QCommandLineOption* o : {&interval, &count})
         if (parser.isSet(*o) && request.command != Command::Watch)
@@ -166,6 +178,14 @@ int main(int argc, char** argv) {
         if (!checkProgrammingKeys(*file, choice, &error)) return usageError(error);
         request.program = planProgramming(file->settings, choice, vm::toOleDate(SystemClock().now()));
         request.force = parser.isSet(force);
+        request.verify = !parser.isSet(noVerify);
+        if (parser.isSet(verifyWait)) {
+            bool ok = false;
+            const double seconds = parser.value(verifyWait).toDouble(&ok);
+            if (!ok || seconds < 0 || seconds > 600) return usageError("--verify-wait takes 0 to 600 seconds");
+            if (!request.verify) return usageError("--verify-wait and --no-verify exclude each other");
+            request.verifyWaitMs = static_cast<int>(seconds * 1000);
+        }
         for (const std::string& warning : request.program.warnings)
             std::cerr << "velmaren-cli: warning: " << warning << std::endl;
         if (onlyShow) {
@@ -181,6 +201,7 @@ int main(int argc, char** argv) {
     runner.out = [](const std::string& text) { std::cout << text << std::flush; };
     runner.err = [](const std::string& line) { std::cerr << "velmaren-cli: " << line << std::endl; };
     runner.finished = [](int status) { QCoreApplication::exit(status); };
+    runner.debug = [](const std::string& line) { qCDebug(linkLog, "velmaren-cli: %s", line.c_str()); };
     QTimer::singleShot(0, [&runner] { runner.start(); });
     return QCoreApplication::exec();
 }

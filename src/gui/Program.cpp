@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QLoggingCategory>
 
 namespace vm::gui {
 
@@ -14,6 +15,9 @@ namespace {
 // Longer than a device on the local network takes to answer plus the 20 ms the reply shortens the wait
 // to, short enough that an unanswered request shows its cleared panels at once.
 constexpr int kPaintHoldLimitMs = 40;
+
+// Datagrams the link does not take as the device's reply; shown with QT_LOGGING_RULES="velmaren.link.debug=true".
+Q_LOGGING_CATEGORY(linkLog, "velmaren.link", QtInfoMsg)
 
 }  // namespace
 
@@ -53,11 +57,13 @@ Program::Program(ProgramOptions options) {
         binder_->holdMemos(true);
     };
     app_->link.onWaitOver = [this] { paintHold_->release(); };
+    app_->link.onDiscard = [](const std::string& line) { qCDebug(linkLog, "%s", line.c_str()); };
 }
 
 Program::~Program() {
     app_->link.onReplyExpected = nullptr;
     app_->link.onWaitOver = nullptr;
+    app_->link.onDiscard = nullptr;
     paintHold_->onRelease = nullptr;
     paintHold_.reset();
     history_.reset();

@@ -1,6 +1,7 @@
 #include "headless/CommandRunner.h"
 
 #include "headless/Operations.h"
+#include "headless/Verification.h"
 
 #include <array>
 #include <utility>
@@ -25,13 +26,20 @@ bool commandFromName(const std::string& name, Command* command) {
 }
 
 CommandRunner::CommandRunner(Network& network, TimerFactory& timers, const TimeSource& time, CommandRequest request)
-    : timers_(timers), time_(time), request_(std::move(request)), link_(network, request_.port) {}
+    : timers_(timers), time_(time), request_(std::move(request)), link_(network, request_.port) {
+    link_.onDiscard = [this](Discard reason, const Datagram& d) {
+        if (debug)
+            debug("discarded (" + std::string(discardName(reason)) + "): " + std::to_string(d.data.size()) +
+                  " bytes from " + d.sourceAddress + ":" + std::to_string(d.sourcePort));
+    };
+}
 
 CommandRunner::~CommandRunner() {
-    if (watchTimer_) {
-        watchTimer_->setEnabled(false);
-        watchTimer_->onTimer = nullptr;
-    }
+    for (Timer* t : {watchTimer_.get(), verifyTimer_.get()})
+        if (t) {
+            t->setEnabled(false);
+            t->onTimer = nullptr;
+        }
 }
 
 void CommandRunner::print(const std::vector<Record>& records) {
@@ -84,7 +92,20 @@ void CommandRunner::start() {
         watchTimer_->setEnabled(true);
         watchOnce();
         break;
-    case Command::Output: setOutput(c, request_.output, withIdentity("output")); break;
+    case Command::Output:
+        setOutput(c, request_.output, [this, device](const ExchangeResult& r, const Identity& id) {
+            if (!r.ok()) return fail(r, "output");
+            print({identityRecord(id, device, time_.utcMs())});
+            // The last step's reply tells the selector the device now has.
+            if (id.outputSelector != selectorOf(request_.output)) {
+                if (err)
+                    err("output: the device reports output " + std::to_string(outputNumber(id.outputSelector)) +
+                        " after output " + std::to_string(request_.output) + " was set");
+                return end(kExitNotTaken);
+            }
+            end(kExitDone);
+        });
+        break;
     case Command::StoreOutput: storeOutput(c, withIdentity("store-output")); break;
     case Command::TsOff: transportStreamOff(c, withIdentity("ts-off")); break;
     case Command::Reset:
@@ -112,9 +133,44 @@ void CommandRunner::program() {
         }
         programDevice(*client_, request_.program.records, [this](const ExchangeResult& done) {
             if (!done.ok()) return fail(done, "program");
-            print({resultRecord("program", "programmed", request_.address, time_.utcMs())});
-            end(kExitDone);
+            if (!request_.verify) {
+                print({resultRecord("program", "programmed, not verified", request_.address, time_.utcMs())});
+                return end(kExitDone);
+            }
+            verifyUntilUs_ = time_.steadyUs() + static_cast<std::int64_t>(request_.verifyWaitMs) * 1000;
+            verifyProgramme();
         });
+    });
+}
+
+// Boards take a moment to tune and lock: they are read again every half second until they report what was sent
+// or the wait is over.
+void CommandRunner::verifyProgramme() {
+    constexpr int kVerifyEveryMs = 500;
+    readStatus(*client_, [this](const ExchangeResult& r, const StatusReading& s) {
+        const bool last = time_.steadyUs() + kVerifyEveryMs * 1000 > verifyUntilUs_;
+        const std::vector<std::string> differences = r.ok() ? programmeDifferences(request_.program, s)
+                                                            : std::vector<std::string>{};
+        if (r.ok() && differences.empty()) {
+            print({resultRecord("program", "programmed", request_.address, time_.utcMs())});
+            return end(kExitDone);
+        }
+        if (last) {
+            if (!r.ok()) return fail(r, "program: verify");
+            for (const std::string& line : differences)
+                if (err) err("program: " + line);
+            if (err) err("program: the device does not report what was sent");
+            return end(kExitNotTaken);
+        }
+        if (!verifyTimer_) {
+            verifyTimer_ = timers_.createTimer();
+            verifyTimer_->setInterval(kVerifyEveryMs);
+            verifyTimer_->onTimer = [this] {
+                verifyTimer_->setEnabled(false);
+                verifyProgramme();
+            };
+        }
+        verifyTimer_->setEnabled(true);
     });
 }
 

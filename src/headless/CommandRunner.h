@@ -29,6 +29,8 @@ struct CommandRequest {
     int count = 0;           // watch: reads to take, 0 for no end
     ProgramPlan program;     // program: the four records and what they were built from
     bool force = false;      // program: even when a board's family differs from the file's
+    bool verify = true;      // program: read the boards back until they report the programme
+    int verifyWaitMs = 5000; // program: how long they may take
 };
 
 class CommandRunner {
@@ -39,6 +41,7 @@ public:
     std::function<void(const std::string&)> out;  // standard output
     std::function<void(const std::string&)> err;  // standard error, one line at a time (without line break)
     std::function<void(int status)> finished;     // called once with the exit status
+    std::function<void(const std::string&)> debug; // a datagram not taken as the reply, one line each
 
     void start();
 
@@ -48,6 +51,7 @@ private:
     void print(const std::vector<Record>& records);
     void watchOnce();
     void program();
+    void verifyProgramme();
 
     TimerFactory& timers_;
     const TimeSource& time_;
@@ -55,6 +59,8 @@ private:
     Link link_;
     std::unique_ptr<DeviceClient> client_;
     std::unique_ptr<Timer> watchTimer_;
+    std::unique_ptr<Timer> verifyTimer_;
+    std::int64_t verifyUntilUs_ = 0;
     int reads_ = 0;
     int watchStatus_ = kExitDone;
     bool headerWritten_ = false;

@@ -19,14 +19,29 @@ bool hasDeviceMagic(const Bytes& data) {
     return startsWith(data, frames::kMagic) || startsWith(data, frames::kIpControllerMagic);
 }
 
-bool rightSize(ReplyKind kind, std::size_t size) {
+bool rightReply(ReplyKind kind, const Bytes& reply) {
+    const bool ktNet = startsWith(reply, frames::kMagic);
+    const std::size_t size = reply.size();
     switch (kind) {
-    case ReplyKind::Identification: return size >= frames::identity::kMinimumBytes;
-    case ReplyKind::Status: return size == frames::kStatusReplyBytes;
-    case ReplyKind::Acknowledge: return size == frames::kProgrammingAckBytes;
-    case ReplyKind::Nothing: return true;
+    case ReplyKind::IpControllerAnswer:
+        if (startsWith(reply, frames::kIpControllerMagic)) return true;  // their answer's size is theirs
+        [[fallthrough]];
+    case ReplyKind::Identification: return ktNet && size >= frames::identity::kMinimumBytes;
+    case ReplyKind::Status: return ktNet && size == frames::kStatusReplyBytes;
+    case ReplyKind::Acknowledge: return ktNet && size == frames::kProgrammingAckBytes;
+    case ReplyKind::Nothing: return false;
     }
     return false;
+}
+
+const char* discardName(Discard reason) {
+    switch (reason) {
+    case Discard::Source: return "source";
+    case Discard::Late: return "late";
+    case Discard::Magic: return "magic";
+    case Discard::Size: return "size";
+    }
+    return "late";
 }
 
 std::string canonicalIPv4(const std::string& text) {
@@ -59,7 +74,13 @@ bool Link::open(std::string* error) { return socket_->bind("", port_, error); }
 
 bool Link::send(const Bytes& data, const std::string& address, std::string* error) {
     if (!open(error)) return false;
+    // Whatever still waits on the socket came before this request: it cannot be its reply.
+    for (int stale = socket_->discardPending(); stale > 0; --stale) discard(Discard::Late, Datagram{{}, address, port_});
     return socket_->sendTo(data, address, port_, error);
+}
+
+void Link::discard(Discard reason, const Datagram& datagram) {
+    if (onDiscard) onDiscard(reason, datagram);
 }
 
 void Link::attach(DeviceClient* client) { clients_.push_back(client); }
@@ -67,14 +88,21 @@ void Link::attach(DeviceClient* client) { clients_.push_back(client); }
 void Link::detach(DeviceClient* client) { clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end()); }
 
 void Link::route(const Datagram& datagram) {
+    if (!hasDeviceMagic(datagram.data)) return discard(Discard::Magic, datagram);
+    // A device answers from its command port, where it is bound; this link's port is that port.
     const std::string from = canonicalIPv4(datagram.sourceAddress);
+    if (datagram.sourcePort != port_) return discard(Discard::Source, datagram);
     // A client may finish and start its next exchange from inside take(); walk a copy.
     const std::vector<DeviceClient*> clients = clients_;
-    for (DeviceClient* c : clients)
-        if (c->busy() && c->address() == from) {
-            c->take(datagram);
-            return;
-        }
+    bool known = false;
+    for (DeviceClient* c : clients) {
+        if (c->address() != from) continue;
+        known = true;
+        if (!c->busy()) continue;
+        if (!c->take(datagram)) discard(Discard::Size, datagram);
+        return;
+    }
+    discard(known ? Discard::Late : Discard::Source, datagram);
 }
 
 DeviceClient::DeviceClient(Link& link, TimerFactory& timers, std::string address, int timeoutMs)
@@ -110,14 +138,14 @@ bool DeviceClient::exchange(Bytes request, ReplyKind expect, Done done) {
     return true;
 }
 
-void DeviceClient::take(const Datagram& datagram) {
-    // Only the device's protocol counts, and never our own request looped back (a device on our own address).
-    if (!hasDeviceMagic(datagram.data) || datagram.data == request_) return;
-    // The IP output controllers answer their own request forms in their own format, whose size is theirs.
-    const bool ipControllerReply = expect_ == ReplyKind::Identification && startsWith(datagram.data, frames::kIpControllerMagic);
-    const Outcome outcome =
-        ipControllerReply || rightSize(expect_, datagram.data.size()) ? Outcome::Answered : Outcome::WrongSize;
-    finish({outcome, datagram.data, {}});
+bool DeviceClient::take(const Datagram& datagram) {
+    // Never our own request looped back (a device on our own address): the exchange goes on.
+    if (datagram.data == request_) return true;
+    const bool right = !datagram.oversizeLength && rightReply(expect_, datagram.data);
+    ExchangeResult result{right ? Outcome::Answered : Outcome::WrongSize, datagram.data, {}};
+    if (datagram.oversizeLength) result.detail = std::to_string(datagram.oversizeLength) + " bytes";
+    finish(std::move(result));
+    return right;
 }
 
 void DeviceClient::finish(ExchangeResult result) {

@@ -1,5 +1,6 @@
 // One request, one reply with a device over UDP, for the headless programs: a shared local port per device
-// port, a 300 ms response timeout per exchange, and a reply taken only from the address the request went to.
+// port, a 300 ms response timeout per exchange, and a reply taken only from the device's address and command port
+// while its request is outstanding.
 #pragma once
 
 #include "platform/Bytes.h"
@@ -19,13 +20,23 @@ inline constexpr int kResponseTimeoutMs = 300;
 // How an exchange ended.
 enum class Outcome { Answered, NoAnswer, WrongSize, SendFailed };
 
-// What a request waits for, and which reply sizes are right for it.
+// What a request waits for, and which replies are right for it.
 enum class ReplyKind {
-    Identification,  // 25 bytes or more; a reply of the IP output controllers ("DDToIP") of any size
-    Status,          // exactly 1032 bytes
-    Acknowledge,     // exactly 25 bytes (the programming steps)
-    Nothing,         // no reply comes (reset)
+    Identification,    // "KT-Net" with the identification fields: 25 bytes or more
+    IpControllerAnswer,// a request in the IP output controllers' form: their "DDToIP" answer, or an identification
+    Status,            // "KT-Net", exactly 1032 bytes
+    Acknowledge,       // "KT-Net", exactly 25 bytes (the programming steps)
+    Nothing,           // no reply comes (reset)
 };
+
+// Why a datagram on the device port was not taken as a reply (the exporter's `reason` label).
+enum class Discard {
+    Source,  // not from the address and command port of a device asked
+    Late,    // from the device, but no request of it was outstanding (or it waited from before the request)
+    Magic,   // not the device's protocol
+    Size,    // the reply, of a size its request does not take
+};
+const char* discardName(Discard reason);  // "source", "late", "magic", "size"
 
 struct ExchangeResult {
     Outcome outcome = Outcome::NoAnswer;
@@ -49,11 +60,15 @@ public:
     std::uint16_t port() const { return port_; }
     bool send(const Bytes& data, const std::string& address, std::string* error);
 
+    // Each datagram not taken as a reply, with why.
+    std::function<void(Discard, const Datagram&)> onDiscard;
+
 private:
     friend class DeviceClient;
     void attach(DeviceClient* client);
     void detach(DeviceClient* client);
     void route(const Datagram& datagram);
+    void discard(Discard reason, const Datagram& datagram);
 
     std::unique_ptr<DatagramSocket> socket_;
     std::uint16_t port_;
@@ -77,7 +92,8 @@ public:
 
 private:
     friend class Link;
-    void take(const Datagram& datagram);
+    // Ends the exchange with the datagram: answered, or of the wrong size (false then).
+    bool take(const Datagram& datagram);
     void finish(ExchangeResult result);
 
     Link& link_;
@@ -91,8 +107,8 @@ private:
 
 // True when the datagram begins with one of the device's magics ("KT-Net" or "DDToIP").
 bool hasDeviceMagic(const Bytes& data);
-// The reply size the kind takes.
-bool rightSize(ReplyKind kind, std::size_t size);
+// Whether a reply (already known to carry one of the device's magics) is one the kind takes.
+bool rightReply(ReplyKind kind, const Bytes& reply);
 // The dotted text of an IPv4 address written in any of the usual ways ("127.000.0.2" -> "127.0.0.2"); empty for
 // anything else.
 std::string canonicalIPv4(const std::string& text);

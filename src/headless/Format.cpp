@@ -66,12 +66,12 @@ std::string csvField(const std::string& text) {
     return out + "\"";
 }
 
-Field textField(std::string key, std::string value) { return {std::move(key), Field::Kind::Text, std::move(value)}; }
+Field textField(std::string key, std::string value) { return {std::move(key), Field::Kind::Text, std::move(value), {}}; }
 Field numberField(std::string key, double value) {
-    return std::isfinite(value) ? Field{std::move(key), Field::Kind::Number, jsonNumber(value)} : nullField(std::move(key));
+    return std::isfinite(value) ? Field{std::move(key), Field::Kind::Number, jsonNumber(value), {}} : nullField(std::move(key));
 }
 Field integerField(std::string key, long long value) {
-    return {std::move(key), Field::Kind::Number, std::to_string(value)};
+    return {std::move(key), Field::Kind::Number, std::to_string(value), {}};
 }
 Field scientificField(std::string key, double value) {
     Field f = numberField(std::move(key), value);
@@ -82,8 +82,8 @@ Field scientificField(std::string key, double value) {
     }
     return f;
 }
-Field booleanField(std::string key, bool value) { return {std::move(key), Field::Kind::Boolean, value ? "true" : "false"}; }
-Field nullField(std::string key) { return {std::move(key), Field::Kind::Null, ""}; }
+Field booleanField(std::string key, bool value) { return {std::move(key), Field::Kind::Boolean, value ? "true" : "false", {}}; }
+Field nullField(std::string key) { return {std::move(key), Field::Kind::Null, "", {}}; }
 
 std::string jsonLine(const Record& record) {
     std::string out = "{";

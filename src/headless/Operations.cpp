@@ -38,7 +38,8 @@ std::string failureText(const ExchangeResult& result, const std::string& what, c
     case Outcome::Answered: return "";
     case Outcome::NoAnswer: return what + ": no answer from " + device + " within 300 ms";
     case Outcome::WrongSize:
-        return what + ": reply of wrong size from " + device + " (" + std::to_string(result.reply.size()) + " bytes)";
+        return what + ": reply of wrong size from " + device + " (" +
+               (result.detail.empty() ? std::to_string(result.reply.size()) + " bytes" : result.detail) + ")";
     case Outcome::SendFailed: return what + ": cannot send to " + device + ": " + result.detail;
     }
     return what + ": failed";
@@ -86,7 +87,8 @@ void transportStreamOff(DeviceClient& client, IdentityDone done) {
     identify(client, [&client, done](const ExchangeResult& r, const Identity& id) {
         if (!r.ok()) return done(r, id);
         // An IP output controller answers in its own format; the identity is the one the query brought.
-        client.exchange(requests::doNotSendTs(id.typeCode), ReplyKind::Identification,
+        client.exchange(requests::doNotSendTs(id.typeCode),
+                        id.hasIpOutputs() ? ReplyKind::IpControllerAnswer : ReplyKind::Identification,
                         [done, id](const ExchangeResult& off) { done(off, id); });
     });
 }

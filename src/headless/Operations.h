@@ -21,6 +21,7 @@ enum ExitStatus : int {
     kExitWrongSize = 4,
     kExitSendFailed = 5,
     kExitFamilyMismatch = 6,
+    kExitNotTaken = 7,  // the device does not report what it was sent
 };
 
 int exitStatusOf(Outcome outcome);

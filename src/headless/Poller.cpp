@@ -8,7 +8,13 @@ Poller::Poller(Network& network, TimerFactory& timers, const TimeSource& time, s
                int intervalMs)
     : timers_(timers), time_(time), devices_(std::move(devices)), timer_(timers.createTimer()) {
     for (const DeviceConfig& d : devices_)
-        if (!links_.count(d.port)) links_.emplace(d.port, std::make_unique<Link>(network, d.port));
+        if (!links_.count(d.port)) {
+            auto link = std::make_unique<Link>(network, d.port);
+            link->onDiscard = [this](Discard reason, const Datagram&) {
+                if (onDiscard) onDiscard(reason);
+            };
+            links_.emplace(d.port, std::move(link));
+        }
     for (const DeviceConfig& d : devices_)
         clients_.push_back(std::make_unique<DeviceClient>(*links_.at(d.port), timers_, d.address));
     queued_.assign(clients_.size(), false);

@@ -47,6 +47,8 @@ public:
     std::function<void(const PollResult&)> onResult;
     // When every read of a cycle has ended: the cycle's length in seconds.
     std::function<void(double seconds)> onCycleEnd;
+    // Each datagram on a device port not taken as a reply, with why.
+    std::function<void(Discard reason)> onDiscard;
 
 private:
     void launch();

@@ -53,6 +53,9 @@ DemodReading fromQpsk(int channel, const status::QpskReading& q) {
     if (q.codeRate) d.codeRate = fraction(*q.codeRate);
     d.symbolRateKsps = q.symbolRateKsps;
     d.name = channelName(q.nameLatin1);
+    d.lnbMHz = q.lnbMHz;
+    d.ifMHz = q.ifMHz;
+    d.fecSetting = q.fecSetting;
     return d;
 }
 
@@ -73,6 +76,8 @@ DemodReading fromS2(int channel, const status::S2Reading& s) {
     else if (s.dvbsCodeRate) d.codeRate = fraction(*s.dvbsCodeRate);
     d.symbolRateKsps = s.symbolRateKsps;
     d.name = channelName(s.nameLatin1);
+    d.lnbMHz = s.lnbMHz;
+    d.ifMHz = s.ifMHz;
     return d;
 }
 

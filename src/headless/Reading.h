@@ -28,6 +28,11 @@ struct DemodReading {
     std::string codeRate;                   // "3/4"; empty when not known
     int symbolRateKsps = 0;
     std::string name;                       // UTF-8, without trailing blanks and zero bytes
+    // As programmed: the LNB and satellite IF frequencies, and on QPSK boards the FEC setting (0..4 a fixed
+    // code rate 1/2 .. 7/8, 5 automatic).
+    int lnbMHz = 0;
+    int ifMHz = 0;
+    std::optional<int> fecSetting;
 };
 
 struct StatusReading {

@@ -110,6 +110,9 @@ bool DeviceLink::active() const { return socket_ && socket_->isBound(); }
 bool DeviceLink::send(const Bytes& datagram) {
     std::string error;
     pendingAddress = deviceAddress;
+    // Whatever is still waiting on an open socket came before this request and cannot be its reply.
+    if (const int stale = socket_ && socket_->isBound() ? socket_->discardPending() : 0; stale > 0 && onDiscard)
+        onDiscard(std::to_string(stale) + " datagram(s) from before the request discarded");
     if (!activate(&error) || !socket_->sendTo(datagram, deviceAddress, commandPort, &error)) {
         if (onSendFailed) onSendFailed();
         return false;
@@ -124,10 +127,15 @@ void DeviceLink::storeReply(const Bytes& data) {
 }
 
 void DeviceLink::receive(const Datagram& d) {
-    if (!hasMagic(d.data)) return;
-    // Anything else on the network that speaks KT-Net (or our own request looped back to us)
-    // must not pass for the device's reply.
-    if (!sameAddress(d.sourceAddress, pendingAddress)) return;
+    if (!hasMagic(d.data) || d.oversizeLength) return;
+    // Anything else on the network that speaks KT-Net (or our own request looped back to us) must not pass for
+    // the device's reply. The device answers from its command port, where it is bound.
+    if (!sameAddress(d.sourceAddress, pendingAddress) || d.sourcePort != commandPort) {
+        if (onDiscard)
+            onDiscard("reply from " + d.sourceAddress + ":" + std::to_string(d.sourcePort) + " discarded: not the device's " +
+                      pendingAddress + ":" + std::to_string(commandPort));
+        return;
+    }
     const ExchangeStep* step = stepOf(state_);
     if (!step || !step->acceptsReply) return;
 

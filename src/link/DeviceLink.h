@@ -39,6 +39,9 @@ public:
     std::function<void()> onReplyExpected;
     // Called when a response timer's handling is done and neither timer waits any more.
     std::function<void()> onWaitOver;
+    // Called with a line on each datagram of the device's protocol that is not taken as a reply: from another
+    // address or port than the device's command port, or waiting on the socket from before a request was sent.
+    std::function<void(const std::string&)> onDiscard;
 
     // Starts the exchange of `state`: forgets the last reply, sends the step's request and arms its timer. The
     // timer is armed even when the send failed, so that the no-answer handling follows.

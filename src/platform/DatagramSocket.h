@@ -3,6 +3,7 @@
 
 #include "platform/Bytes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@ struct Datagram {
     Bytes data;
     std::string sourceAddress;  // dotted IPv4 text
     std::uint16_t sourcePort = 0;
+    // The length of a datagram longer than kMaxDatagramSize, whose data is then cut to that size; 0 otherwise.
+    std::size_t oversizeLength = 0;
 };
 
 class DatagramSocket {
@@ -29,7 +32,11 @@ public:
     virtual bool sendTo(const Bytes& data, const std::string& address, std::uint16_t port,
                         std::string* error) = 0;
 
-    // Called on the GUI thread for each received datagram.
+    // Drops the datagrams that arrived but have not been handed on yet; returns how many there were.
+    virtual int discardPending() { return 0; }
+
+    // Called on the GUI thread for each received datagram, also one longer than kMaxDatagramSize (cut, with
+    // its length in oversizeLength).
     std::function<void(const Datagram&)> onDatagram;
 };
 
@@ -39,7 +46,7 @@ public:
     virtual std::unique_ptr<DatagramSocket> createSocket() = 0;
 };
 
-// Datagrams larger than this are not delivered (the command socket's receive buffer).
+// The command socket's receive buffer: a longer datagram is delivered cut, marked with its length.
 constexpr std::size_t kMaxDatagramSize = 8192;
 
 }  // namespace vm

@@ -11,7 +11,7 @@ constexpr FaultName kFaultNames[] = {
     {FaultKind::None, "none"},           {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::Late, "late"},           {FaultKind::WrongLength, "wrong-length"},
     {FaultKind::Duplicate, "duplicate"}, {FaultKind::Garbage, "garbage"},
-    {FaultKind::OtherPort, "other-port"},
+    {FaultKind::OtherPort, "other-port"}, {FaultKind::NoApply, "no-apply"},
 };
 
 std::string endpoint(const std::string& address, std::uint16_t port) {
@@ -89,12 +89,25 @@ bool Simulator::faultHits(RequestKind kind) {
 void Simulator::onDatagram(const Datagram& d) {
     ++counters.datagrams;
     const std::string from = endpoint(d.sourceAddress, d.sourcePort);
+    if (d.oversizeLength) {  // longer than the device's receive buffer: never a request
+        ++counters.ignored;
+        note("<- " + from + " " + std::to_string(d.oversizeLength) + " bytes, too long: ignored");
+        return;
+    }
     if (silent_) {
         ++counters.unanswered;
         note("<- " + from + " " + std::to_string(d.data.size()) + " bytes, not answered: restarting");
         return;
     }
+    const bool mayNotApply = fault.kind == FaultKind::NoApply;
+    const std::array<Slot, 4> boards = mayNotApply ? device.boards : std::array<Slot, 4>{};
+    const std::array<Slot, 4> stored = mayNotApply ? device.storedBoards : std::array<Slot, 4>{};
     SimDevice::Answer a = device.handle(d.data);
+    if (mayNotApply && a.kind == RequestKind::LoadData && faultHits(a.kind)) {
+        device.boards = boards;
+        device.storedBoards = stored;
+        note("   fault no-apply: acknowledged, not applied");
+    }
     ++counters.byKind[static_cast<std::size_t>(a.kind)];
     note("<- " + from + " " + requestName(a.kind) + " (" + std::to_string(d.data.size()) + " bytes)");
     if (a.kind == RequestKind::Unknown) {
@@ -123,7 +136,7 @@ void Simulator::onDatagram(const Datagram& d) {
 void Simulator::reply(const Datagram& request, RequestKind kind, Bytes data) {
     const std::string& to = request.sourceAddress;
     const std::uint16_t port = request.sourcePort;
-    const FaultKind hit = faultHits(kind) ? fault.kind : FaultKind::None;
+    const FaultKind hit = fault.kind != FaultKind::NoApply && faultHits(kind) ? fault.kind : FaultKind::None;
     if (hit != FaultKind::None) note(std::string("   fault ") + faultName(hit));
     switch (hit) {
     case FaultKind::NoAnswer:
@@ -151,6 +164,7 @@ void Simulator::reply(const Datagram& request, RequestKind kind, Bytes data) {
         sendNow(data, to, port, true, kind);
         return;
     case FaultKind::None:
+    case FaultKind::NoApply:
         break;
     }
     sendNow(data, to, port, false, kind);

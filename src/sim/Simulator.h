@@ -15,7 +15,8 @@
 
 namespace vm::sim {
 
-enum class FaultKind { None, NoAnswer, Late, WrongLength, Duplicate, Garbage, OtherPort };
+// NoApply acknowledges Load Data as always but leaves the boards as they were.
+enum class FaultKind { None, NoAnswer, Late, WrongLength, Duplicate, Garbage, OtherPort, NoApply };
 
 const char* faultName(FaultKind kind);
 bool faultFromName(const std::string& name, FaultKind* kind);

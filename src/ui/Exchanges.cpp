@@ -22,8 +22,7 @@ std::vector<ExchangeStep> exchangeTable(App& app) {
     constexpr ResponseTimer kReading = ResponseTimer::Reading;
     auto general = [&app](void (*then)(App&)) {
         return [&app, then] {
-            showIdentity(app);
-            if (then) then(app);
+            if (showIdentity(app) && then) then(app);
         };
     };
     const auto noAnswer = [&app] { showNoAnswer(app); };

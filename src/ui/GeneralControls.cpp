@@ -1,6 +1,7 @@
 #include "ui/GeneralControls.h"
 
 #include "device/Identity.h"
+#include "link/Frames.h"
 #include "platform/Latin1.h"
 #include "settings/ProfileFile.h"
 #include "ui/App.h"
@@ -110,7 +111,11 @@ void showNoAnswer(App& app) {
     app.setComment(texts::kNoAnswerGeneral);
 }
 
-void showIdentity(App& app) {
+bool showIdentity(App& app) {
+    if (app.link.replyLength() < frames::identity::kMinimumBytes) {
+        app.setComment(texts::kSizeError);
+        return false;
+    }
     const Identity id = decodeIdentity(app.link.reply());
     app.setComment(texts::kComment);
     const int code = id.typeCode;
@@ -145,6 +150,7 @@ void showIdentity(App& app) {
             app.model[b.name].setAllowAllUp(true);
             app.model[b.name].setDown(false);
         }
+    return true;
 }
 
 void wireGeneralControls(App& app) {

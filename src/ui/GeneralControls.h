@@ -18,7 +18,9 @@ void resetDevice(App& app);            // Button11
 void setSelectedOutput(App& app, int value);
 
 // Every reply to a general control: the device's identity into the labels, the About box and the Out buttons.
-void showIdentity(App& app);
+// A reply too short to hold the identification fields is the size error and shows nothing (false): it would
+// otherwise be read over what the buffer kept of an earlier reply.
+bool showIdentity(App& app);
 // The general response timer ran out with nothing received.
 void showNoAnswer(App& app);
 // The reset's wait is over.

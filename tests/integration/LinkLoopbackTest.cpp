@@ -127,8 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{sim::FaultKind::WrongLength, sim::RequestKind::ReadData, texts::kSizeError, 1031, 1},
         FaultCase{sim::FaultKind::Duplicate, sim::RequestKind::ReadData, "", 1032, 2},
         FaultCase{sim::FaultKind::Garbage, sim::RequestKind::Query, texts::kNoAnswerGeneral, 0, 1},
-        // The source address is the device's, so a reply from another of its ports still counts.
-        FaultCase{sim::FaultKind::OtherPort, sim::RequestKind::Query, "", 25, 1}));
+        // An identification reply too short for its fields is not read over what the buffer kept.
+        FaultCase{sim::FaultKind::WrongLength, sim::RequestKind::Query, texts::kSizeError, 24, 1},
+        // The device answers from its command port: a reply from another of its address's ports is not its own.
+        FaultCase{sim::FaultKind::OtherPort, sim::RequestKind::Query, texts::kNoAnswerGeneral, 0, 1}));
 
 }  // namespace
 }  // namespace vm::test

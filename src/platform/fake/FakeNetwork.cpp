@@ -64,8 +64,12 @@ public:
     }
 
     void deliver(const Sent& d) {
-        if (!bound_ || !onDatagram || d.data.size() > kMaxDatagramSize) return;
-        onDatagram(Datagram{d.data, d.fromAddress, d.fromPort});
+        if (!bound_ || !onDatagram) return;
+        if (d.data.size() > kMaxDatagramSize)
+            onDatagram(Datagram{Bytes(d.data.begin(), d.data.begin() + kMaxDatagramSize), d.fromAddress, d.fromPort,
+                                d.data.size()});
+        else
+            onDatagram(Datagram{d.data, d.fromAddress, d.fromPort});
     }
 
     std::string address_;

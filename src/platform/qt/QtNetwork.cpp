@@ -30,6 +30,14 @@ public:
         return true;
     }
     void close() override { socket_.close(); }
+    int discardPending() override {
+        int n = 0;
+        while (socket_.state() == QAbstractSocket::BoundState && socket_.hasPendingDatagrams()) {
+            socket_.receiveDatagram(0);
+            ++n;
+        }
+        return n;
+    }
     bool isBound() const override { return socket_.state() == QAbstractSocket::BoundState; }
     std::uint16_t localPort() const override { return socket_.localPort(); }
     bool sendTo(const Bytes& data, const std::string& address, std::uint16_t port, std::string* error) override {
@@ -56,13 +64,16 @@ private:
         while (socket_.hasPendingDatagrams()) {
             QNetworkDatagram d = socket_.receiveDatagram(65536);
             if (!d.isValid()) break;
-            const QByteArray payload = d.data();
-            if (static_cast<std::size_t>(payload.size()) > kMaxDatagramSize) continue;
+            QByteArray payload = d.data();
             if (!onDatagram) continue;
             QHostAddress from = d.senderAddress();
             bool ok = false;
             const quint32 v4 = from.toIPv4Address(&ok);
             Datagram out;
+            if (static_cast<std::size_t>(payload.size()) > kMaxDatagramSize) {
+                out.oversizeLength = static_cast<std::size_t>(payload.size());
+                payload.truncate(static_cast<qsizetype>(kMaxDatagramSize));
+            }
             out.data.assign(payload.begin(), payload.end());
             out.sourceAddress = ok ? QHostAddress(v4).toString().toStdString() : from.toString().toStdString();
             out.sourcePort = static_cast<std::uint16_t>(d.senderPort());

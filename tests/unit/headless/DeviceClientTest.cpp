@@ -1,24 +1,35 @@
 #include "HeadlessFixture.h"
 #include "device/Identity.h"
+#include "headless/Operations.h"
 #include "link/Requests.h"
 
 namespace vm::headless::test {
 namespace {
 
-TEST(ReplySize, EachKindTakesItsSizesOnly) {
+Bytes frame(std::string_view magic, std::size_t size) {
+    Bytes b = bytesOf(std::string(magic));
+    b.resize(size, 0);
+    return b;
+}
+
+TEST(ReplyRule, EachKindTakesItsMagicAndSizesOnly) {
     struct Case {
         ReplyKind kind;
-        std::size_t size;
+        Bytes reply;
         bool right;
     };
     const Case cases[] = {
-        {ReplyKind::Identification, 24, false}, {ReplyKind::Identification, 25, true},
-        {ReplyKind::Identification, 32, true},  {ReplyKind::Status, 1031, false},
-        {ReplyKind::Status, 1032, true},        {ReplyKind::Status, 1033, false},
-        {ReplyKind::Acknowledge, 24, false},    {ReplyKind::Acknowledge, 25, true},
-        {ReplyKind::Acknowledge, 1032, false},
+        {ReplyKind::Identification, frame("KT-Net", 24), false}, {ReplyKind::Identification, frame("KT-Net", 25), true},
+        {ReplyKind::Identification, frame("KT-Net", 32), true},  {ReplyKind::Identification, frame("DDToIP", 8), false},
+        {ReplyKind::Identification, frame("DDToIP", 40), false}, {ReplyKind::IpControllerAnswer, frame("DDToIP", 8), true},
+        {ReplyKind::IpControllerAnswer, frame("KT-Net", 25), true}, {ReplyKind::IpControllerAnswer, frame("KT-Net", 10), false},
+        {ReplyKind::Status, frame("KT-Net", 1031), false},       {ReplyKind::Status, frame("KT-Net", 1032), true},
+        {ReplyKind::Status, frame("DDToIP", 1032), false},       {ReplyKind::Status, frame("KT-Net", 1033), false},
+        {ReplyKind::Acknowledge, frame("KT-Net", 24), false},    {ReplyKind::Acknowledge, frame("KT-Net", 25), true},
+        {ReplyKind::Acknowledge, frame("KT-Net", 1032), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(rightSize(c.kind, c.size), c.right) << c.size;
+    for (const Case& c : cases)
+        EXPECT_EQ(rightReply(c.kind, c.reply), c.right) << static_cast<int>(c.kind) << " " << c.reply.size();
 }
 
 TEST(CanonicalAddress, UsualSpellingsAndRefusals) {
@@ -92,19 +103,52 @@ TEST_F(HeadlessTest, AWrongSizedReplyAndAFailedSendAreTheirOwnOutcomes) {
     EXPECT_FALSE(client.busy());
 }
 
-TEST_F(HeadlessTest, AnIpControllersOwnReplyAnswersAGeneralControl) {
+TEST_F(HeadlessTest, AnIpControllersOwnReplyAnswersOnlyItsOwnRequestForm) {
     DeviceClient client(link, clock, "127.0.0.2");
     std::optional<ExchangeResult> result;
-    client.exchange(requests::doNotSendTs(3520), ReplyKind::Identification, [&](const ExchangeResult& r) { result = r; });
+    client.exchange(requests::doNotSendTs(3520), ReplyKind::IpControllerAnswer, [&](const ExchangeResult& r) { result = r; });
     sendFrom("127.0.0.2", bytesOf("DDToIP_ok"));
     clock.runPending();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->outcome, Outcome::Answered);
-    // A short reply in the device's own format is still of the wrong size.
-    client.exchange(requests::query(), ReplyKind::Identification, [&](const ExchangeResult& r) { result = r; });
-    sendFrom("127.0.0.2", bytesOf("KT-Net short"));
+    // An identification reply too short for its fields, in either format, is of the wrong size.
+    for (const char* reply : {"KT-Net short", "DDToIP_8"}) {
+        client.exchange(requests::query(), ReplyKind::Identification, [&](const ExchangeResult& r) { result = r; });
+        sendFrom("127.0.0.2", bytesOf(reply));
+        clock.runPending();
+        EXPECT_EQ(result->outcome, Outcome::WrongSize) << reply;
+    }
+}
+
+// Only the device's address and command port, while a request is outstanding: everything else is counted by why.
+TEST_F(HeadlessTest, DatagramsThatAreNotTheReplyAreDiscardedByReason) {
+    std::vector<std::string> discarded;
+    link.onDiscard = [&](Discard reason, const Datagram&) { discarded.push_back(discardName(reason)); };
+    std::string error;
+    ASSERT_TRUE(link.open(&error)) << error;
+    DeviceClient client(link, clock, "127.0.0.2");
+    const Bytes reply = frame("KT-Net", 1032);
+    sendFrom("127.0.0.2", reply);  // nothing asked yet
     clock.runPending();
+    std::optional<ExchangeResult> result;
+    client.exchange(requests::readData(), ReplyKind::Status, [&](const ExchangeResult& r) { result = r; });
+    sendFrom("127.0.0.2", reply, kPort + 1);     // the device's address, another port
+    sendFrom("127.0.0.3", reply);                 // another host
+    sendFrom("127.0.0.2", bytesOf("no magic at all, but from the device"));
+    clock.advance(10);
+    EXPECT_FALSE(result);
+    // The request comes back too (nobody is on 127.0.0.2): it is not the device's either.
+    EXPECT_EQ(discarded, (std::vector<std::string>{"late", "source", "source", "source", "magic"}));
+
+    sendFrom("127.0.0.2", frame("KT-Net", 9000));  // more than the receive buffer holds
+    clock.runPending();
+    ASSERT_TRUE(result);
     EXPECT_EQ(result->outcome, Outcome::WrongSize);
+    EXPECT_EQ(failureText(*result, "read", "127.0.0.2:56922"), "read: reply of wrong size from 127.0.0.2:56922 (9000 bytes)");
+    EXPECT_EQ(discarded.back(), "size");
+    sendFrom("127.0.0.2", reply);  // the exchange is over
+    clock.runPending();
+    EXPECT_EQ(discarded.back(), "late");
 }
 
 TEST_F(HeadlessTest, ClientsOnOnePortEachGetTheirOwnDevicesReply) {

@@ -85,7 +85,7 @@ TEST(StatusOutput, OneRecordPerDemodulatorInEveryFormat) {
 TEST(StatusOutput, EachValueUnderItsOwnKey) {
     StatusReading r;
     DemodReading& d = r.demods[1];
-    d = {2, Family::S2, true, false, -47, -47, 11.3, 3.5e-4, "DSS", "8PSK", "5/6", 29900, "Name"};
+    d = {2, Family::S2, true, false, -47, -47, 11.3, 3.5e-4, "DSS", "8PSK", "5/6", 29900, "Name", 0, 0, {}};
     const std::map<std::string, std::string> want = {
         {"device", "127.0.0.9"}, {"channel", "2"}, {"family", "s2"}, {"power_on", "true"}, {"locked", "false"},
         {"input_level_dbm", "-47"}, {"input_level_raw", "-47"}, {"cn_db", "11.3"}, {"ber", "0.00035"},
@@ -109,7 +109,9 @@ TEST(StatusOutput, EachValueUnderItsOwnKey) {
     }
     ASSERT_EQ(header.size(), row.size());
     for (std::size_t i = 0; i < header.size(); ++i)
-        if (want.count(header[i])) EXPECT_EQ(row[i], want.at(header[i])) << header[i];
+        if (want.count(header[i])) {
+            EXPECT_EQ(row[i], want.at(header[i])) << header[i];
+        }
 }
 
 }  // namespace

@@ -47,11 +47,11 @@ protected:
         EXPECT_TRUE(result.has_value());
         return result.value_or(ExchangeResult{});
     }
-    // Sends a datagram from another host as if it came from `address`.
-    void sendFrom(const std::string& address, const Bytes& data) {
+    // Sends a datagram from another host as if it came from `address` and `port`.
+    void sendFrom(const std::string& address, const Bytes& data, std::uint16_t port = kPort) {
         auto s = network.createSocket();
         std::string error;
-        ASSERT_TRUE(s->bind(address, kPort, &error)) << error;
+        ASSERT_TRUE(s->bind(address, port, &error)) << error;
         ASSERT_TRUE(s->sendTo(data, "127.0.0.1", kPort, &error)) << error;
     }
 

@@ -36,8 +36,8 @@ protected:
     void request(ExchangeState state) { app.link.begin(state); }
 
     // A datagram as the command socket hands it over.
-    void receive(const Bytes& data, const std::string& from = kDevice) {
-        app.link.receive(Datagram{data, from, app.link.commandPort});
+    void receive(const Bytes& data, const std::string& from = kDevice, int port = -1) {
+        app.link.receive(Datagram{data, from, static_cast<std::uint16_t>(port < 0 ? app.link.commandPort : port), 0});
     }
 
     std::string comment() { return app.commentLine().text(); }

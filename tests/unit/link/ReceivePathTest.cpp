@@ -66,10 +66,14 @@ TEST_F(LinkTest, DatagramsThatAreNotTheDevicesReplyAreDropped) {
     app.link.pendingAddress = kDevice;
     app.link.setState(ExchangeState::Query);
     const Bytes ddtoip = bytesOf("DDToIP_Dravelonix_Con and more bytes");
+    std::vector<std::string> discarded;
+    app.link.onDiscard = [&](const std::string& line) { discarded.push_back(line); };
+    const int otherPort = app.link.commandPort + 1;
     const struct {
         const char* what;
         Bytes data;
         std::string from;
+        int port = -1;
     } cases[] = {
         {"DDToIP magic", ddtoip, kDevice},
         {"five bytes of the magic", bytesOf("KT-Ne"), kDevice},
@@ -78,12 +82,17 @@ TEST_F(LinkTest, DatagramsThatAreNotTheDevicesReplyAreDropped) {
         {"another host on the network", ktNetReply(25), "127.0.0.3"},
         {"the default device address", ktNetReply(25), "10.123.13.101"},
         {"our own request looped back", ktNetReply(18), "127.0.0.1"},
+        {"the device's address, another port", ktNetReply(25), kDevice, otherPort},
     };
     for (const auto& c : cases) {
-        receive(c.data, c.from);
+        receive(c.data, c.from, c.port);
         EXPECT_EQ(app.link.replyLength(), 0u) << c.what;
         EXPECT_EQ(app.link.reply()[0], 0) << c.what;
     }
+    // Those of the protocol from elsewhere are told of, one line each.
+    ASSERT_EQ(discarded.size(), 4u);
+    EXPECT_EQ(discarded.back(), "reply from 127.0.0.2:" + std::to_string(otherPort) +
+                                    " discarded: not the device's 127.0.0.2:" + std::to_string(app.link.commandPort));
     receive(ktNetReply(25), "127.000.000.002");  // the same address, written otherwise
     EXPECT_EQ(app.link.replyLength(), 25u);
 }
