@@ -24,9 +24,9 @@ struct CommandLineDescription {
     QString details;                     // more text after the options and commands, as written
     bool programReadsTheRest = false;    // the program parses its other switches itself
     QString fullHelp;                    // when set, --help prints this instead of the generated text
-    QString arguments;                   // after "[options]" in the usage line ("COMMAND [ARG]"); the program
+    QString arguments{};                 // after "[options]" in the usage line ("COMMAND [ARG]"); the program
                                          // then takes positional arguments and checks them itself
-    QList<CommandHelp> commands;         // printed under "Commands:" after the options
+    QList<CommandHelp> commands{};       // printed under "Commands:" after the options
 };
 
 // The project version the programs were built as ("1.04").
