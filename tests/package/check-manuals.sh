@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Each unpacked program's man page against its own --help: every option, command and exit status the help
 # names must be an entry of the page's OPTIONS, COMMANDS or EXIT STATUS section, so an option added without
-# its documentation fails here. The programs on the shared command line also keep its one help style.
+# its documentation fails here, and the page names no option the program has lost. The programs on the shared command line also keep its one help style.
 # Usage: check-manuals.sh PACKAGE_BUILD_FOLDER
 source "$(dirname "$0")/package-lib.sh"
 unpack_package "${1:?package build folder}"
@@ -73,6 +73,8 @@ for p in "${programs[@]}"; do
   grep -qE "^       $p - " <<<"$page" || fail "$p(1) does not name $p in its NAME section"
 
   expect_documented "$p" options "$(help_options "$help")" "$(page_entries "$page" OPTIONS)"
+  stale=$(comm -13 <(help_options "$help") <(page_entries "$page" OPTIONS | grep -- '^-') | tr '\n' ' ')
+  [ -z "$stale" ] || fail "$p(1) documents options its --help does not name: $stale"
   expect_documented "$p" commands "$(help_commands "$help")" "$(page_entries "$page" COMMANDS)"
   expect_documented "$p" "exit statuses" "$(help_exit_statuses "$help")" "$(page_entries "$page" "EXIT STATUS")"
   echo "$p: options $(help_options "$help" | wc -l), commands $(help_commands "$help" | wc -l), exit statuses $(help_exit_statuses "$help" | wc -l) named by --help"
