@@ -62,6 +62,7 @@ static vm::CommandLineDescription describeCommandLine() {
     const vm::sim::SimConfig defaults;
     const auto text = [](const std::string& s) { return QString::fromStdString(s); };
     QStringList faults, requests;
+    // Kind 0 is no fault; past the last kind faultName answers "none" again.
     for (int k = 1; std::string(vm::sim::faultName(vm::sim::FaultKind(k))) != "none"; ++k)
         faults << vm::sim::faultName(vm::sim::FaultKind(k));
     for (std::size_t k = 0; k + 1 < vm::sim::kRequestKinds; ++k)
