@@ -1,5 +1,5 @@
-# What the programs need beside them (help documents, icon sizes, man pages) and where an
-# installation puts everything. The build tree mirrors the installed data folder: the
+# What the programs need beside them (help documents, icon sizes, man pages, the exporter's service) and
+# where an installation puts everything. The build tree mirrors the installed data folder: the
 # documents are built into <build>/Help, where the programs find them too.
 include(GNUInstallDirs)
 
@@ -54,7 +54,7 @@ endif()
 
 # Man pages and the changelog, compressed as packages ship them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(VELMAREN_PROGRAMS velmaren velmaren-drive velmaren-sim)
+set(VELMAREN_PROGRAMS velmaren velmaren-drive velmaren-sim velmaren-cli velmaren-exporter)
 set(compressed)
 foreach(program ${VELMAREN_PROGRAMS})
   set(gz ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
@@ -63,7 +63,6 @@ foreach(program ${VELMAREN_PROGRAMS})
     COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_SOURCE_DIR}/docs/man/${program}.1 > ${gz}
     DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${program}.1)
   list(APPEND compressed ${gz})
-  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_command(OUTPUT ${changelog_gz}
@@ -73,22 +72,51 @@ add_custom_command(OUTPUT ${changelog_gz}
 list(APPEND compressed ${changelog_gz})
 add_custom_target(velmaren-compressed-docs ALL DEPENDS ${compressed})
 
-foreach(program ${VELMAREN_PROGRAMS})
-  if(TARGET ${program})
+# The exporter's system service and its devices file. Installed to /usr, they go where the system looks for
+# them (Debian 12 keeps units in /lib/systemd/system); to any other prefix, under it.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(unit_dir_default /lib/systemd/system)
+  set(VELMAREN_DEVICES_DESTINATION /etc/velmaren)
+else()
+  set(unit_dir_default lib/systemd/system)
+  set(VELMAREN_DEVICES_DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/velmaren)
+endif()
+set(VELMAREN_SYSTEMD_UNIT_DIR ${unit_dir_default} CACHE STRING "Folder for the exporter's systemd unit (relative: under the prefix)")
+set(VELMAREN_DEVICES_FILE ${CMAKE_INSTALL_FULL_SYSCONFDIR}/velmaren/devices.conf)
+set(VELMAREN_EXPORTER_BINARY ${CMAKE_INSTALL_FULL_BINDIR}/velmaren-exporter)
+configure_file(${CMAKE_SOURCE_DIR}/deploy/systemd/velmaren-exporter.service.in
+               ${CMAKE_BINARY_DIR}/systemd/velmaren-exporter.service @ONLY)
+
+# Each program with its man page, and the service with the exporter, so that neither comes without the
+# other. The headless programs are defined after this file is read (cmake/Headless.cmake), so the rules
+# are made once the whole tree is.
+function(velmaren_install_programs)
+  foreach(program ${VELMAREN_PROGRAMS})
+    if(NOT TARGET ${program})
+      message(STATUS "${program} is not built: neither it nor its man page is installed")
+      continue()
+    endif()
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  if(TARGET velmaren-exporter)
+    install(FILES ${CMAKE_BINARY_DIR}/systemd/velmaren-exporter.service DESTINATION ${VELMAREN_SYSTEMD_UNIT_DIR})
+    install(FILES ${CMAKE_SOURCE_DIR}/deploy/systemd/devices.conf DESTINATION ${VELMAREN_DEVICES_DESTINATION})
   endif()
-endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL velmaren_install_programs)
+
 install(FILES ${help_pdfs} DESTINATION ${VELMAREN_DATA_DESTINATION}/Help)
-install(FILES data/velmaren.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/velmaren.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES data/org.velmaren.Velmaren.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/org.velmaren.Velmaren.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 if(EXISTS ${icon_svg})
   install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 install(FILES examples/TQ3460a.ini DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES README.md data/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)  # the README's pictures
-if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/deploy)
-  install(DIRECTORY deploy/ DESTINATION ${VELMAREN_DATA_DESTINATION}/deploy)
+if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/deploy)  # Prometheus and Grafana examples; the service goes with its program
+  install(DIRECTORY deploy/ DESTINATION ${VELMAREN_DATA_DESTINATION}/deploy PATTERN systemd EXCLUDE)
 endif()
 
 # The documents open and carry their titles (label unit: it needs only the build).

@@ -9,21 +9,30 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Velmaren identifies the rack device over its UDP protocol (KT-Net),\n\
 monitors its four QPSK or DVB-S/S2 demodulator boards once or every two\n\
 seconds, programs them from stored parameter sets and keeps everything in\n\
-an INI settings file. The package also holds a device simulator\n\
-(velmaren-sim) and a scripted driver of the window (velmaren-drive).")
+an INI settings file. The package also holds a command-line tool for\n\
+scripts (velmaren-cli), an exporter of the devices' readings for\n\
+Prometheus with its system service (velmaren-exporter), a device simulator\n\
+(velmaren-sim), a scripted driver of the window (velmaren-drive) and a\n\
+KT-Net dissector for Wireshark.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vlc, wireshark")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vlc, wireshark, prometheus")
+# The exporter service's devices file is the administrator's once installed: upgrades keep their edits.
+file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "${VELMAREN_DEVICES_FILE}\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
 include(CPack)
 
-# The unpack test: label `package`, run by scripts/test after scripts/package made the .deb.
+# The checks of the built .deb, each on its own unpacked copy (label `package`; scripts/test runs them after
+# scripts/package made the .deb).
 if(VELMAREN_TESTS)
   enable_testing()
-  add_test(NAME package_contents
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/check-package.sh ${CMAKE_SOURCE_DIR}/build/package)
-  set_tests_properties(package_contents PROPERTIES LABELS package TIMEOUT 600)
+  foreach(check contents manuals metadata service wireshark)
+    add_test(NAME package_${check}
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/check-${check}.sh ${CMAKE_SOURCE_DIR}/build/package)
+    set_tests_properties(package_${check} PROPERTIES LABELS package TIMEOUT 300)
+  endforeach()
 endif()

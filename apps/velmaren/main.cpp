@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication qt(argc, argv);
+    QApplication::setDesktopFileName("org.velmaren.Velmaren");  // lets desktops match the window to its launcher
     vm::gui::applyLookAndFeel();
     vm::gui::Program program;
     if (std::string error; !logFile.empty() && !program.history().openEventFile(logFile, &error)) {

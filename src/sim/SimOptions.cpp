@@ -82,33 +82,6 @@ std::string familiesText(const std::array<SlotFamily, 4>& families) {
     return s;
 }
 
-std::string usage() {
-    return "Usage: velmaren-sim [options]\n"
-           "A stand-in for the four-demodulator rack device: answers KT-Net requests on UDP,\n"
-           "always back to the address and port each request came from.\n"
-           "\n"
-           "  --bind ADDRESS          local IPv4 address to listen on (default 127.0.0.2)\n"
-           "  --port N                command port (default 56922)\n"
-           "  --slots F,F,F,F         family of slots 1..4, each qpsk or s2 (default qpsk,qpsk,s2,s2)\n"
-           "  --type N                device type code, e.g. 3460, 3461, 3520 (default 3460)\n"
-           "  --serial N              serial number (default 1234)\n"
-           "  --controller-version M.N  controller version (default 2.7)\n"
-           "  --reset-silence MS      how long a reset keeps the device silent (default 3000)\n"
-           "  --fault KIND            no-answer, late, wrong-length, duplicate, garbage, other-port,\n"
-           "                          no-apply (Load Data acknowledged, the boards left as they were)\n"
-           "  --fault-on REQUEST      only this request: query, reset, set-output-1, set-output-2,\n"
-           "                          store-selector, ts-off, read-data, enable-on, load-data, enable-off\n"
-           "  --fault-count N         only the first N matching replies (default: all)\n"
-           "  --late-ms MS            delay of a late reply (default 500)\n"
-           "  --lose-lock CH:FROM:N   channel CH gets no signal in status replies FROM..FROM+N-1 (from 1),\n"
-           "                          so it loses lock and locks again\n"
-           "  --devices N             N devices (1..250) on consecutive addresses from --bind, each with its\n"
-           "                          own serial number and slowly varying readings; \"stop K\" and \"start K\"\n"
-           "                          on standard input silence and wake device K\n"
-           "  --verbose, -v           one line per request and per reply\n"
-           "  --help, -h              this text\n";
-}
-
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions r;
     SimConfig& c = r.config;

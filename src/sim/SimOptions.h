@@ -1,4 +1,4 @@
-// The simulator's command line: options into a SimConfig, and the usage text.
+// The simulator's command line: options into a SimConfig (the program's --help describes them).
 #pragma once
 
 #include "sim/Simulator.h"
@@ -16,7 +16,6 @@ struct ParsedOptions {
 };
 
 ParsedOptions parseOptions(const std::vector<std::string>& args);  // without the program name
-std::string usage();
 // "qpsk,qpsk,s2,s2"
 std::string familiesText(const std::array<SlotFamily, 4>& families);
 

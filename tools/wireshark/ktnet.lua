@@ -8,6 +8,18 @@
 --
 -- Use: wireshark -X lua_script:ktnet.lua capture.pcap, or copy this file into a plugin folder.
 
+-- Wireshark loads every copy it is given, from its plugin folders and from -X lua_script:, and a protocol can be
+-- registered only once: with the package installed, a second copy would stop at Proto() with an error. The first
+-- copy loaded is used and a later one says so and steps aside. Each script runs in an environment of its own,
+-- so the mark goes into the shared globals.
+local this_file = debug.getinfo(1, "S").source:gsub("^@", "")
+local loaded_from = rawget(_G, "ktnet_dissector_loaded_from")
+if loaded_from then
+    io.stderr:write("ktnet.lua: KT-Net is already loaded from " .. loaded_from .. "; " .. this_file .. " is not used\n")
+    return
+end
+rawset(_G, "ktnet_dissector_loaded_from", this_file)
+
 local ktnet = Proto("ktnet", "KT-Net")
 
 ktnet.prefs.port = Pref.uint("Command port", 56922, "UDP port the device is addressed on (settings key portCom)")

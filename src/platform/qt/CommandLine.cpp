@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifndef VELMAREN_VERSION
@@ -29,25 +30,49 @@ QString optionNames(const QCommandLineOption& option) {
     return text;
 }
 
-QString usageLine(const CommandLineDescription& commandLine) { return "Usage: " + commandLine.program + " [options]\n"; }
+QString usageLine(const CommandLineDescription& commandLine) {
+    QString line = "Usage: " + commandLine.program + " [options]";
+    if (!commandLine.arguments.isEmpty()) line += " " + commandLine.arguments;
+    return line + "\n";
+}
+
+// Two columns, the second starting at the same place on every row; a description's own line breaks
+// continue in its column.
+QString table(const QList<std::pair<QString, QString>>& rows) {
+    int width = 0;
+    for (const auto& row : rows) width = std::max(width, static_cast<int>(row.first.size()));
+    const QString continuation = "\n" + QString(width + 4, ' ');
+    QString text;
+    for (const auto& [left, right] : rows)
+        text += "  " + left.leftJustified(width) + "  " + QString(right).replace('\n', continuation) + "\n";
+    return text;
+}
 
 }  // namespace
 
 QString programVersion() { return QStringLiteral(VELMAREN_VERSION); }
 
 QString helpText(const CommandLineDescription& commandLine) {
-    QList<QCommandLineOption> all = commandLine.options;
-    all << kHelp << kVersion;
-    int width = 0;
-    for (const QCommandLineOption& o : all) width = std::max(width, static_cast<int>(optionNames(o).size()));
+    QList<std::pair<QString, QString>> options;
+    for (const QCommandLineOption& o : commandLine.options) options.append({optionNames(o), o.description()});
+    for (const QCommandLineOption& o : {kHelp, kVersion}) options.append({optionNames(o), o.description()});
     QString text = usageLine(commandLine);
     if (!commandLine.summary.isEmpty()) text += commandLine.summary + "\n";
-    text += "\nOptions:\n";
-    for (const QCommandLineOption& o : all)
-        text += "  " + optionNames(o).leftJustified(width) + "  " + o.description() + "\n";
+    text += "\nOptions:\n" + table(options);
+    if (!commandLine.commands.isEmpty()) {
+        QList<std::pair<QString, QString>> commands;
+        for (const CommandHelp& c : commandLine.commands) commands.append({c.command, c.description});
+        text += "\nCommands:\n" + table(commands);
+    }
     if (!commandLine.details.isEmpty()) text += "\n" + commandLine.details;
     if (!text.endsWith('\n')) text += '\n';
     return text;
+}
+
+int usageError(const CommandLineDescription& commandLine, const QString& problem) {
+    print(stderr, commandLine.program + ": " + problem + "\n" + usageLine(commandLine) + "Try '" + commandLine.program +
+                      " --help'.\n");
+    return 2;
 }
 
 std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineDescription& commandLine, int argc, char** argv) {
@@ -70,13 +95,10 @@ std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLine
     }
     if (commandLine.programReadsTheRest) return std::nullopt;
 
-    QString problem;
-    if (!parsed) problem = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
-        problem = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
-    if (problem.isEmpty()) return std::nullopt;
-    print(stderr, commandLine.program + ": " + problem + "\n" + usageLine(commandLine) + "Try '" + commandLine.program + " --help'.\n");
-    return 2;
+    if (!parsed) return usageError(commandLine, parser.errorText());
+    if (commandLine.arguments.isEmpty() && !parser.positionalArguments().isEmpty())
+        return usageError(commandLine, "Unexpected argument '" + parser.positionalArguments().first() + "'.");
+    return std::nullopt;
 }
 
 }  // namespace vm

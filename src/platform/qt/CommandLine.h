@@ -11,13 +11,22 @@
 
 namespace vm {
 
+// One entry of the "Commands:" block: "output 0|1|2|3|4" and what it does.
+struct CommandHelp {
+    QString command;
+    QString description;
+};
+
 struct CommandLineDescription {
     QString program;  // "velmaren"
     QString summary;  // one line under the usage line
-    QList<QCommandLineOption> options;
-    QString details;                     // more text after the options, as written
+    QList<QCommandLineOption> options;   // a description may hold '\n': its next lines stay in the column
+    QString details;                     // more text after the options and commands, as written
     bool programReadsTheRest = false;    // the program parses its other switches itself
     QString fullHelp;                    // when set, --help prints this instead of the generated text
+    QString arguments{};                 // after "[options]" in the usage line ("COMMAND [ARG]"); the program
+                                         // then takes positional arguments and checks them itself
+    QList<CommandHelp> commands{};       // printed under "Commands:" after the options
 };
 
 // The project version the programs were built as ("1.04").
@@ -27,7 +36,11 @@ QString programVersion();
 // --help or --version, 2 after a usage line for an unknown option or a stray argument.
 std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineDescription& commandLine, int argc, char** argv);
 
-// The generated --help text: usage line, summary, one line per option, details.
+// The generated --help text: usage line, summary, one line per option, commands, details.
 QString helpText(const CommandLineDescription& commandLine);
+
+// Prints "PROGRAM: problem", the usage line and a pointer to --help on standard error; returns 2, the
+// exit status of a usage error, for `return usageError(...)`.
+int usageError(const CommandLineDescription& commandLine, const QString& problem);
 
 }  // namespace vm
