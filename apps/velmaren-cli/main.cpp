@@ -19,20 +19,21 @@ namespace {
 
 using namespace vm::headless;
 
+const QList<vm::CommandHelp> kCommands = {
+    {"identify", "type, serial number, controller version and output selector"},
+    {"read", "one status read of all four demodulators"},
+    {"watch", "a status read every --interval seconds (--count reads, or until stopped)"},
+    {"output 0|1|2|3|4", "select ASI output 1..4 (0: none); the device's reply must show it"},
+    {"store-output", "the device keeps the selected output"},
+    {"ts-off", "switch off the transport stream"},
+    {"reset", "restart the device"},
+    {"program", "load the stored parameter sets of the settings file into the demodulators, as the window's\n"
+                "\"Load program to Device\" does with those panels in programming mode; the boards are read\n"
+                "first and must be of the families the file gives them, and read again afterwards until they\n"
+                "report what was sent and are locked"},
+};
+
 const char* kDetails =
-    "Commands:\n"
-    "  identify            type, serial number, controller version and output selector\n"
-    "  read                one status read of all four demodulators\n"
-    "  watch               a status read every --interval seconds (--count reads, or until stopped)\n"
-    "  output 0|1|2|3|4    select ASI output 1..4 (0: none)\n"
-    "  store-output        the device keeps the selected output\n"
-    "  ts-off              switch off the transport stream\n"
-    "  reset               restart the device\n"
-    "  program             load the stored parameter sets of the settings file into the demodulators, as the\n"
-    "                      window's \"Load program to Device\" does with those panels in programming mode; the\n"
-    "                      boards are read first and must be of the families the file gives them, and read\n"
-    "                      again afterwards until they report what was sent and are locked\n"
-    "\n"
     "The device is --device (with --port, default 56922), or the one the settings file names. Without --settings\n"
     "the file is Settings/TQ3460a.ini in the working folder, when there is one. Nothing is sent when neither\n"
     "names a device.\n"
@@ -47,10 +48,9 @@ const char* kDetails =
 // Datagrams not taken as the device's reply; shown with QT_LOGGING_RULES="velmaren.link.debug=true".
 Q_LOGGING_CATEGORY(linkLog, "velmaren.link", QtInfoMsg)
 
-int usageError(const std::string& message) {
-    std::cerr << "velmaren-cli: " << message << " (see velmaren-cli --help)" << std::endl;
-    return kExitUsage;
-}
+vm::CommandLineDescription description;
+
+int usageError(const std::string& message) { return vm::usageError(description, QString::fromStdString(message)); }
 
 std::optional<int> intValue(const QString& text, int low, int high) {
     bool ok = false;
@@ -81,14 +81,15 @@ int main(int argc, char** argv) {
                                                        "and lock (default 5).", "S");
     const QCommandLineOption noVerify("no-verify", "program: do not read the boards back.");
 
-    vm::CommandLineDescription description{
-        "velmaren-cli", "Talks KT-Net with the four-demodulator rack device, for scripts and terminals.",
-        {device, port, settings, json, csv, interval, count, channel, memory, store, force, dryRun, verifyWait, noVerify}, kDetails, true, {}};
-    description.fullHelp = vm::helpText(description).replace("Usage: velmaren-cli [options]\n",
-                                                             "Usage: velmaren-cli [options] COMMAND [ARG]\n");
+    description.program = "velmaren-cli";
+    description.summary = "Talks KT-Net with the four-demodulator rack device, for scripts and terminals.";
+    description.options = {device, port,   settings, json,  csv,    interval,   count,
+                           channel, memory, store,   force, dryRun, verifyWait, noVerify};
+    description.details = kDetails;
+    description.arguments = "COMMAND [ARG]";
+    description.commands = kCommands;
     QCommandLineParser parser;
     if (const std::optional<int> done = vm::readCommandLine(parser, description, argc, argv)) return *done;
-    if (!parser.errorText().isEmpty()) return usageError(parser.errorText().toStdString());
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) return usageError("no command given");

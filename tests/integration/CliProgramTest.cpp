@@ -1,102 +1,8 @@
 // velmaren-cli against velmaren-sim on 127.0.0.2: every command in the three formats, every exit status.
-#include "HeadlessPrograms.h"
-#include "sim/SimDevice.h"
-#include "support/TestApp.h"
-#include "support/WindowRecords.h"
-
-#include <QNetworkDatagram>
-
-#include <array>
-#include <filesystem>
+#include "CliFixture.h"
 
 namespace vm::test {
 namespace {
-
-std::string replaced(std::string text, const std::string& what, const std::string& by) {
-    const std::size_t at = text.find(what);
-    return at == std::string::npos ? text : text.replace(at, what.size(), by);
-}
-
-// A device on 127.0.0.2 that answers as the simulator's logic does and keeps every Load Data request it gets.
-class CapturingDevice {
-public:
-    CapturingDevice(std::uint16_t port, std::array<sim::SlotFamily, 4> families) : device_(families) {
-        EXPECT_TRUE(socket_.bind(QHostAddress("127.0.0.2"), port, QAbstractSocket::ShareAddress));
-        QObject::connect(&socket_, &QUdpSocket::readyRead, [this] {
-            while (socket_.hasPendingDatagrams()) {
-                const QNetworkDatagram d = socket_.receiveDatagram();
-                const QByteArray data = d.data();
-                const Bytes request(data.begin(), data.end());
-                const sim::SimDevice::Answer a = device_.handle(request);
-                if (a.kind == sim::RequestKind::LoadData) loads.push_back(request);
-                if (!a.reply.empty())
-                    socket_.writeDatagram(reinterpret_cast<const char*>(a.reply.data()),
-                                          static_cast<qint64>(a.reply.size()), d.senderAddress(),
-                                          static_cast<quint16>(d.senderPort()));
-            }
-        });
-    }
-    std::vector<Bytes> loads;
-
-private:
-    sim::SimDevice device_;
-    QUdpSocket socket_;
-};
-
-class CliProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureQtApplication();
-        if (!built("velmaren-cli") || !built("velmaren-sim")) GTEST_SKIP() << "the programs are not built";
-        port = freeUdpPort();
-        ASSERT_NE(port, 0);
-    }
-    void startSim(QStringList extra = {}) {
-        sim = std::make_unique<Started>(builtProgram("velmaren-sim"),
-                                        QStringList{"--bind", "127.0.0.2", "--port", QString::number(port)} + extra);
-        ASSERT_TRUE(sim->firstLine().startsWith("velmaren-sim: listening on 127.0.0.2:"));
-    }
-    ProgramRun cli(QStringList args) {
-        return runProgram(builtProgram("velmaren-cli"),
-                          QStringList{"--device", "127.0.0.2", "--port", QString::number(port)} + args, folder.path().c_str());
-    }
-    static std::vector<QJsonObject> jsonLines(const QString& out) {
-        std::vector<QJsonObject> objects;
-        for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
-            QJsonParseError error;
-            const QJsonDocument d = QJsonDocument::fromJson(line.toUtf8(), &error);
-            EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-            objects.push_back(d.object());
-        }
-        return objects;
-    }
-    // CSV rows as maps from the header's names; the simulator's values hold no quotes.
-    static std::vector<std::map<QString, QString>> csvRows(const QString& out) {
-        QStringList lines = out.split("\r\n", Qt::SkipEmptyParts);
-        std::vector<std::map<QString, QString>> rows;
-        if (lines.isEmpty()) return rows;
-        const QStringList header = lines.takeFirst().split(',');
-        for (const QString& line : lines) {
-            const QStringList cells = line.split(',');
-            EXPECT_EQ(cells.size(), header.size());
-            std::map<QString, QString> row;
-            for (qsizetype i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
-            rows.push_back(row);
-        }
-        return rows;
-    }
-    static double number(const QString& text) {
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        EXPECT_TRUE(ok) << text.toStdString();
-        return v;
-    }
-
-    std::uint16_t port = 0;
-    TempFolder folder;
-    std::unique_ptr<Started> sim;
-    const sim::SimDevice configured;  // the simulator's readings as configured
-};
 
 TEST_F(CliProgram, ReadInEveryFormatGivesTheSimulatorsReadings) {
     startSim();
@@ -217,7 +123,7 @@ TEST_F(CliProgram, ProgramSendsTheWindowsRecords) {
     CapturingDevice device(port, {sim::SlotFamily::Qpsk, sim::SlotFamily::S2, sim::SlotFamily::S2, sim::SlotFamily::Qpsk});
     const PanelChoice choices[] = {{}, {2, 6, true}, {0, 7, false}};
     for (const PanelChoice& c : choices) {
-        QStringList args{"--settings", "s.ini", "program"};
+        QStringList args{"--settings", "s.ini", "program", "--no-verify"};  // some sets are out of the IF band
         if (c.channel) args << "--channel" << QString::number(c.channel);
         if (c.memory) args << "--memory" << QString::number(*c.memory);
         if (c.store) args << "--store";
@@ -240,26 +146,31 @@ TEST_F(CliProgram, ProgramSendsTheWindowsRecords) {
 
 TEST_F(CliProgram, ABoardOfAnotherFamilyStopsProgrammingUnlessForced) {
     startSim({"--slots", "s2,qpsk,s2,s2", "--verbose"});
+    const auto requests = [this] {
+        QStringList seen;
+        for (QString line = sim->firstLine(300); !line.isEmpty(); line = sim->firstLine(300))
+            if (line.startsWith("<-")) seen << line.section(' ', 2, 2);
+        return seen;
+    };
     folder.write("s.ini", savedSettings({1, 1, 2, 2}, {1, 1, 1, 1}, {}, port));
-    const ProgramRun refused = runProgram(builtProgram("velmaren-cli"), {"--settings", "s.ini", "program"}, folder.path().c_str());
+    const auto program = [this](QStringList extra) {
+        return runProgram(builtProgram("velmaren-cli"), QStringList{"--settings", "s.ini", "program"} + extra,
+                          folder.path().c_str());
+    };
+    const ProgramRun refused = program({});
     EXPECT_EQ(refused.status, 6);
     EXPECT_TRUE(refused.err.contains("channel 1 holds a DVB-S/S2 board, the settings file gives it a QPSK (DVB-S) one"))
         << refused.err.toStdString();
     EXPECT_FALSE(refused.err.contains("channel 2"));
-    // Only one channel, of the right family: programmed.
-    EXPECT_EQ(runProgram(builtProgram("velmaren-cli"), {"--settings", "s.ini", "program", "--channel", "2"},
-                         folder.path().c_str()).status, 0);
-    const ProgramRun forced =
-        runProgram(builtProgram("velmaren-cli"), {"--settings", "s.ini", "program", "--force"}, folder.path().c_str());
-    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
-    QStringList requests;
-    while (sim->running()) {
-        const QString line = sim->firstLine(500);
-        if (line.isEmpty()) break;
-        if (line.startsWith("<-")) requests << line.section(' ', 2, 2);
-    }
-    EXPECT_EQ(requests, QStringList({"read-data", "read-data", "enable-on", "load-data", "enable-off", "read-data",
-                                     "enable-on", "load-data", "enable-off"}));
+    EXPECT_EQ(requests(), QStringList({"read-data"}));  // read, and nothing programmed
+    // Only one channel, of the right family: programmed and read back.
+    EXPECT_EQ(program({"--channel", "2"}).status, 0);
+    EXPECT_EQ(requests(), QStringList({"read-data", "enable-on", "load-data", "enable-off", "read-data"}));
+    // Forced: sent, but a board does not take a record of the other family, and the read-back says so.
+    const ProgramRun forced = program({"--force", "--verify-wait", "0.2"});
+    EXPECT_EQ(forced.status, 7) << forced.err.toStdString();
+    EXPECT_TRUE(forced.err.contains("(programmed anyway: --force)")) << forced.err.toStdString();
+    EXPECT_TRUE(forced.err.contains("program: channel 1: ")) << forced.err.toStdString();
 }
 
 // What the program used to replace by a default is an error before anything is sent; run without a network, so
@@ -293,8 +204,8 @@ TEST_F(CliProgram, NothingIsGuessedAboutTheDeviceOrTheFile) {
     for (const Case& c : cases) {
         const ProgramRun r = runIsolated(builtProgram("velmaren-cli"), c.args, folder.path().c_str());
         EXPECT_EQ(r.status, 2) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
-        EXPECT_EQ(r.errLines().size(), 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.says)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        ASSERT_EQ(r.errLines().size(), 3) << r.err.toStdString();
+        EXPECT_TRUE(r.errLines()[0].contains(c.says)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
     }
     // A dry run needs no device: the records it would send, read back.
     const ProgramRun dry = runIsolated(builtProgram("velmaren-cli"), {"--settings", "good.ini", "program", "--dry-run", "--json"},
@@ -320,8 +231,9 @@ TEST_F(CliProgram, EachFailureHasItsStatusAndOneLine) {
                           Case{{"watch", "--interval", "0"}, 2, "--interval"}, Case{{"read", "--nonsense"}, 2, "nonsense"}}) {
         const ProgramRun r = cli(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
-        ASSERT_EQ(r.errLines().size(), 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        // A failure of the device is one line; a usage error adds the usage line and where to find help.
+        ASSERT_EQ(r.errLines().size(), c.status == 2 ? 3 : 1) << r.err.toStdString();
+        EXPECT_TRUE(r.errLines()[0].contains(c.says)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(runProgram(builtProgram("velmaren-cli"), {"--device", "no.such.host", "read"}).status, 2);
