@@ -67,5 +67,25 @@ TEST(DeviceE2E, QueryWithoutDeviceReportsNoAnswer) {
     EXPECT_EQ(drive.text("Label39"), "Type:");
 }
 
+// Replies the window must not believe: from another port of the device's address, and an identification reply
+// too short for its fields (it would be read over what the buffer kept from the last reply).
+TEST(DeviceE2E, OnlyTheDevicesWholeAnswerIsShown) {
+    struct Case {
+        const char* fault;
+        const char* comment;
+    };
+    for (const Case& c : {Case{"other-port", "Not found device !    Device answer not received !"},
+                          Case{"wrong-length", "Unknown message ! (Size Error)"}}) {
+        SimSession session({"--type", "3461", "--serial", "777", "--fault", c.fault, "--fault-on", "query"}, kDeviceNames);
+        ASSERT_TRUE(session.ready());
+        DriveSession& drive = *session.drive;
+        EXPECT_EQ(drive.send("click Button9"), "ok");
+        EXPECT_EQ(drive.send("wait 500"), "ok");
+        EXPECT_EQ(drive.text("Label41"), c.comment) << c.fault;
+        EXPECT_EQ(drive.text("Label39"), "Type:") << c.fault;
+        EXPECT_EQ(drive.text("Label40"), "Serial Number:") << c.fault;
+    }
+}
+
 }  // namespace
 }  // namespace vm::test
