@@ -1,38 +1,8 @@
 #include "headless/DeviceClient.h"
 
-#include "device/Identity.h"
-#include "link/Frames.h"
-
 #include <algorithm>
-#include <charconv>
 
 namespace vm::headless {
-namespace {
-
-bool startsWith(const Bytes& data, std::string_view magic) {
-    return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
-}
-
-}  // namespace
-
-bool hasDeviceMagic(const Bytes& data) {
-    return startsWith(data, frames::kMagic) || startsWith(data, frames::kIpControllerMagic);
-}
-
-bool rightReply(ReplyKind kind, const Bytes& reply) {
-    const bool ktNet = startsWith(reply, frames::kMagic);
-    const std::size_t size = reply.size();
-    switch (kind) {
-    case ReplyKind::IpControllerAnswer:
-        if (startsWith(reply, frames::kIpControllerMagic)) return true;  // their answer's size is theirs
-        [[fallthrough]];
-    case ReplyKind::Identification: return ktNet && size >= frames::identity::kMinimumBytes;
-    case ReplyKind::Status: return ktNet && size == frames::kStatusReplyBytes;
-    case ReplyKind::Acknowledge: return ktNet && size == frames::kProgrammingAckBytes;
-    case ReplyKind::Nothing: return false;
-    }
-    return false;
-}
 
 const char* discardName(Discard reason) {
     switch (reason) {
@@ -42,23 +12,6 @@ const char* discardName(Discard reason) {
     case Discard::Size: return "size";
     }
     return "late";
-}
-
-std::string canonicalIPv4(const std::string& text) {
-    std::string out;
-    std::size_t start = 0;
-    for (int part = 0; part < 4; ++part) {
-        const std::size_t dot = text.find('.', start);
-        if ((part < 3) != (dot != std::string::npos)) return "";
-        const std::string_view piece(text.data() + start, (dot == std::string::npos ? text.size() : dot) - start);
-        if (piece.empty() || piece.size() > 3 || piece[0] < '0' || piece[0] > '9') return "";
-        int value = 0;
-        auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        if (ec != std::errc() || end != piece.data() + piece.size() || value > 255) return "";
-        out += (part ? "." : "") + std::to_string(value);
-        start = dot + 1;
-    }
-    return out;
 }
 
 Link::Link(Network& network, std::uint16_t port) : socket_(network.createSocket()), port_(port) {

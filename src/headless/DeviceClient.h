@@ -3,6 +3,8 @@
 // while its request is outstanding.
 #pragma once
 
+#include "link/Exchange.h"
+#include "link/ReplyCheck.h"
 #include "platform/Bytes.h"
 #include "platform/DatagramSocket.h"
 #include "platform/Timer.h"
@@ -15,19 +17,14 @@
 
 namespace vm::headless {
 
-inline constexpr int kResponseTimeoutMs = 300;
+inline constexpr int kResponseTimeoutMs = timing::kResponseMs;
+using replies::canonicalIPv4;
+using replies::hasDeviceMagic;
+using replies::ReplyKind;
+using replies::rightReply;
 
 // How an exchange ended.
 enum class Outcome { Answered, NoAnswer, WrongSize, SendFailed };
-
-// What a request waits for, and which replies are right for it.
-enum class ReplyKind {
-    Identification,    // "KT-Net" with the identification fields: 25 bytes or more
-    IpControllerAnswer,// a request in the IP output controllers' form: their "DDToIP" answer, or an identification
-    Status,            // "KT-Net", exactly 1032 bytes
-    Acknowledge,       // "KT-Net", exactly 25 bytes (the programming steps)
-    Nothing,           // no reply comes (reset)
-};
 
 // Why a datagram on the device port was not taken as a reply (the exporter's `reason` label).
 enum class Discard {
@@ -104,13 +101,5 @@ private:
     Bytes request_;
     Done done_;
 };
-
-// True when the datagram begins with one of the device's magics ("KT-Net" or "DDToIP").
-bool hasDeviceMagic(const Bytes& data);
-// Whether a reply (already known to carry one of the device's magics) is one the kind takes.
-bool rightReply(ReplyKind kind, const Bytes& reply);
-// The dotted text of an IPv4 address written in any of the usual ways ("127.000.0.2" -> "127.0.0.2"); empty for
-// anything else.
-std::string canonicalIPv4(const std::string& text);
 
 }  // namespace vm::headless

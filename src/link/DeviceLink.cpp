@@ -1,42 +1,12 @@
 #include "link/DeviceLink.h"
 
 #include "link/Frames.h"
+#include "link/ReplyCheck.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace vm {
 namespace {
-
-// Dotted IPv4 text to its 32-bit value, so that "127.0.0.2" and "127.000.000.002" compare equal.
-std::optional<std::uint32_t> ipv4Value(const std::string& text) {
-    std::uint32_t value = 0;
-    int parts = 0, digits = 0, part = 0;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            part = part * 10 + (c - '0');
-            if (++digits > 3 || part > 255) return std::nullopt;
-        } else if (c == '.' && digits > 0 && parts < 3) {
-            value = (value << 8) | static_cast<std::uint32_t>(part);
-            ++parts;
-            digits = part = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (parts != 3 || digits == 0) return std::nullopt;
-    return (value << 8) | static_cast<std::uint32_t>(part);
-}
-
-bool sameAddress(const std::string& a, const std::string& b) {
-    const auto va = ipv4Value(a), vb = ipv4Value(b);
-    if (va && vb) return *va == *vb;
-    return a == b;
-}
-
-bool hasMagic(const Bytes& data) {
-    return data.size() >= frames::kMagic.size() && std::equal(frames::kMagic.begin(), frames::kMagic.end(), data.begin());
-}
 
 std::size_t indexOf(ResponseTimer timer) { return timer == ResponseTimer::General ? 0 : 1; }
 
@@ -127,10 +97,10 @@ void DeviceLink::storeReply(const Bytes& data) {
 }
 
 void DeviceLink::receive(const Datagram& d) {
-    if (!hasMagic(d.data) || d.oversizeLength) return;
+    if (!replies::hasKtNetMagic(d.data) || d.oversizeLength) return;
     // Anything else on the network that speaks KT-Net (or our own request looped back to us) must not pass for
-    // the device's reply. The device answers from its command port, where it is bound.
-    if (!sameAddress(d.sourceAddress, pendingAddress) || d.sourcePort != commandPort) {
+    // the device's reply.
+    if (!replies::fromDevice(d, pendingAddress, commandPort)) {
         if (onDiscard)
             onDiscard("reply from " + d.sourceAddress + ":" + std::to_string(d.sourcePort) + " discarded: not the device's " +
                       pendingAddress + ":" + std::to_string(commandPort));
