@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <sys/resource.h>
+
 #include <iostream>
 #include <string>
 
@@ -38,9 +40,9 @@ const QString kDetails =
     "authentication (basic_auth_users: user: bcrypt hash).\n"
     "\n"
     "A device that stops answering, and one that answers again, gets a line on standard error.\n"
-    "Exit status: 1 when the server or a UDP port cannot be opened, 2 for a usage error.\n";
-
-bool loopback(const std::string& address) { return address.rfind("127.", 0) == 0; }
+    "Listening beyond 127.0.0.0/8 without passwords, or with passwords but without TLS, gives a warning.\n"
+    "Exit status: 1 when the server cannot start (address in use, certificate or key unusable) or a UDP port\n"
+    "cannot be opened, 2 for a usage error.\n";
 
 }  // namespace
 
@@ -87,6 +89,13 @@ int main(int argc, char** argv) {
         web = *read;
     }
 
+    // Each scrape in progress is a descriptor; the usual soft limit of 1024 would refuse a burst of them long
+    // before the hard limit would.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     prometheus::Registry registry;
     ExporterMetrics metrics(registry, devices);
     const ExporterPages pages([&metrics] { return metrics.text(); }, BasicAuth(web.users));
@@ -99,14 +108,8 @@ int main(int argc, char** argv) {
         return kExitCannotServe;
     }
     const std::string endpoint = where->address + ":" + std::to_string(server.port());
-    if (!loopback(where->address) && web.users.empty())
-        std::cerr << "velmaren-exporter: warning: serving " << endpoint
-                  << " beyond this host without authentication; anyone who reaches it reads the metrics "
-                     "(basic_auth_users in --web.config.file)" << std::endl;
-    else if (!loopback(where->address) && !web.tls)
-        std::cerr << "velmaren-exporter: warning: serving " << endpoint
-                  << " beyond this host without TLS; passwords cross the network readable "
-                     "(tls_server_config in --web.config.file)" << std::endl;
+    if (const auto warning = exposureWarning({where->address, server.port()}, web))
+        std::cerr << "velmaren-exporter: " << *warning << std::endl;
 
     AnswerLog answers(devices);
     vm::QtNetwork network;

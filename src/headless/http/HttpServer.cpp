@@ -145,6 +145,7 @@ void HttpServer::stop() {
     workers_.clear();
     reading_.clear();
     ready_.clear();
+    queued_ = 0;
     for (int* fd : {&listenFd_, &epollFd_, &wakeFd_}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
@@ -187,8 +188,13 @@ void HttpServer::acceptAll() {
             }
             return;
         }
-        if (reading_.size() >= options_.maxConnections) {
-            // The one waiting longest is the likeliest to be idle on purpose; a new scrape gets its place.
+        if (reading_.size() + queued_ >= options_.maxConnections) {
+            if (reading_.empty()) {
+                ::close(fd);  // every place taken by requests waiting for a worker: this one waits its turn outside
+                continue;
+            }
+            // The one waiting longest for its request is the likeliest to be idle on purpose; a new scrape gets
+            // its place.
             const auto oldest = std::min_element(reading_.begin(), reading_.end(), [](const auto& a, const auto& b) {
                 return a.second->deadline < b.second->deadline;
             });
@@ -276,6 +282,7 @@ void HttpServer::dispatch(int fd) {
         const std::lock_guard lock(mutex_);
         ready_.push_back(std::move(connection));
     }
+    ++queued_;
     work_.notify_one();
 }
 
@@ -304,6 +311,7 @@ void HttpServer::answerRequests() {
             ready_.pop_front();
         }
         answer(*connection);
+        --queued_;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "headless/http/HttpMessage.h"
 #include "headless/http/TlsContext.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -27,7 +28,8 @@ struct HttpServerOptions {
     int workers = 16;                 // answering and writing back; password checks take their time here
     int requestTimeoutMs = 5000;      // from the connection to a complete request, TLS handshake included
     int responseTimeoutMs = 10000;    // for the client to take the answer
-    std::size_t maxConnections = 4096;  // beyond this the connection waiting longest for its request is closed
+    // Connections being read or answered at once; beyond this the one waiting longest for its request is closed.
+    std::size_t maxConnections = 4096;
 };
 
 class HttpServer {
@@ -73,6 +75,7 @@ private:
     std::condition_variable work_;
     std::deque<std::unique_ptr<Connection>> ready_;  // complete requests for the workers
     bool stopping_ = false;
+    std::atomic<std::size_t> queued_{0};  // handed to the workers and not yet answered
     std::thread events_;
     std::vector<std::thread> workers_;
 };

@@ -133,4 +133,16 @@ std::optional<WebConfig> readWebConfig(const std::string& path, std::string* err
     return config;
 }
 
+std::optional<std::string> exposureWarning(const HostPort& listen, const WebConfig& config) {
+    if (listen.address.rfind("127.", 0) == 0) return std::nullopt;
+    const std::string where = listen.address + ":" + std::to_string(listen.port);
+    if (config.users.empty())
+        return "warning: serving " + where + " beyond this host without authentication; anyone who reaches it "
+               "reads the metrics (basic_auth_users in --web.config.file)";
+    if (!config.tls)
+        return "warning: serving " + where + " beyond this host without TLS; passwords cross the network "
+               "readable (tls_server_config in --web.config.file)";
+    return std::nullopt;
+}
+
 }  // namespace vm::headless

@@ -3,6 +3,7 @@
 // so that a setting meant to protect the server is never silently left out.
 #pragma once
 
+#include "headless/ExporterConfig.h"
 #include "headless/http/TlsContext.h"
 
 #include <map>
@@ -21,5 +22,9 @@ struct WebConfig {
 std::optional<WebConfig> parseWebConfig(const std::string& text, const std::string& folder, std::string* error);
 // Reads and parses the file; errors begin with its name.
 std::optional<WebConfig> readWebConfig(const std::string& path, std::string* error);
+
+// The warning to give when serving beyond this host (any address outside 127.0.0.0/8) without authentication,
+// or with passwords but without TLS; nothing otherwise.
+std::optional<std::string> exposureWarning(const HostPort& listen, const WebConfig& config);
 
 }  // namespace vm::headless

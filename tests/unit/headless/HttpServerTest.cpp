@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <thread>
 
 namespace vm::headless {
 namespace {
@@ -33,13 +35,18 @@ public:
     std::string receiveAll() {
         std::string all;
         char buffer[4096];
-        for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;) all.append(buffer, static_cast<std::size_t>(n));
+        ssize_t n = 0;
+        while ((n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0) all.append(buffer, static_cast<std::size_t>(n));
+        closed_ = n == 0 || errno == ECONNRESET;
         return all;
     }
+    // Whether the server closed the connection, not the receive timeout, ended the last receiveAll.
+    bool closed() const { return closed_; }
 
 private:
     int fd_;
     bool connected_ = false;
+    bool closed_ = false;
 };
 
 class Server : public ::testing::Test {
@@ -96,7 +103,27 @@ TEST_F(Server, IdleAndSlowConnectionsNeitherBlockOthersNorStayOpen) {
     for (int i = 0; i < 25; ++i) EXPECT_NE(exchange("GET / HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
     // Past the request timeout each of them is closed without an answer.
-    for (auto& client : idle) EXPECT_EQ(client->receiveAll(), "");
+    for (auto& client : idle) {
+        EXPECT_EQ(client->receiveAll(), "");
+        EXPECT_TRUE(client->closed());
+    }
+}
+
+TEST_F(Server, AtTheConnectionLimitTheOneWaitingLongestMakesWay) {
+    options.maxConnections = 10;
+    options.requestTimeoutMs = 5000;
+    start();
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(std::make_unique<Client>(server.port()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // so that they are told apart by age
+    }
+    EXPECT_NE(exchange("GET / HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(idle.front()->receiveAll(), "");
+    EXPECT_TRUE(idle.front()->closed());  // closed to make room, long before its 5 s
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(handled, 1);
 }
 
 TEST_F(Server, APortInUseIsSaidSo) {

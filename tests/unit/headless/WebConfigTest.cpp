@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace vm::headless {
 namespace {
 
@@ -68,6 +71,47 @@ TEST(WebConfig, ErrorsOfAFileNameIt) {
     EXPECT_FALSE(readWebConfig(folder.path(), &error));
     folder.write("empty.yml", "");
     EXPECT_TRUE(readWebConfig(folder.file("empty.yml"), &error)) << error;
+}
+
+// The example shipped in deploy/ is refused until its placeholder hash is replaced, and read once it is.
+TEST(WebConfig, TheShippedExampleReadsOnceItsHashIsReal) {
+    std::ifstream in(std::string(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/web-config.yml.example");
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    std::string error;
+    EXPECT_FALSE(parseWebConfig(text, "", &error));
+    EXPECT_NE(error.find("'basic_auth_users.prometheus' is no bcrypt hash"), std::string::npos) << error;
+    const std::size_t at = text.find("$2y$10$REPLACE");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('"', at) - at, kHash);
+    const auto config = parseWebConfig(text, "/etc/velmaren", &error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->tls->keyFile, "/etc/velmaren/velmaren-exporter.key");
+    EXPECT_EQ(config->users.at("prometheus"), kHash);
+}
+
+TEST(WebConfig, ServingBeyondThisHostWithoutPasswordsOrTlsIsWarnedOf) {
+    WebConfig plain, passwords, both;
+    passwords.users = both.users = {{"alice", kHash}};
+    both.tls = TlsFiles{"c.pem", "k.pem", "TLS12", ""};
+    const struct {
+        const char* address;
+        const WebConfig& config;
+        const char* warning;  // empty: none
+    } cases[] = {
+        {"127.0.0.1", plain, ""},
+        {"127.3.2.1", plain, ""},
+        {"0.0.0.0", plain, "without authentication"},
+        {"10.1.2.3", plain, "without authentication"},
+        {"0.0.0.0", passwords, "without TLS"},
+        {"0.0.0.0", both, ""},
+    };
+    for (const auto& c : cases) {
+        const auto warning = exposureWarning({c.address, 9820}, c.config);
+        EXPECT_EQ(warning.has_value(), *c.warning != '\0') << c.address;
+        if (warning) {
+            EXPECT_NE(warning->find(std::string(c.address) + ":9820 beyond this host " + c.warning), std::string::npos) << *warning;
+        }
+    }
 }
 
 TEST(BasicAuth, DecodesOnlyWellFormedCredentials) {
