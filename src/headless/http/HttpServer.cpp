@@ -72,16 +72,9 @@ std::string socketError(int error) {
     }
 }
 
-timeval timeval_of(int ms) { return timeval{ms / 1000, (ms % 1000) * 1000}; }
+timeval timevalOf(int ms) { return timeval{ms / 1000, (ms % 1000) * 1000}; }
 
 }  // namespace
-
-HttpResponse textResponse(int status, std::string text) {
-    HttpResponse response;
-    response.status = status;
-    response.body = std::make_shared<const std::string>(std::move(text));
-    return response;
-}
 
 HttpServer::HttpServer(Handler handler) : handler_(std::move(handler)) {}
 
@@ -328,7 +321,7 @@ void HttpServer::answer(Connection& c) {
     }
     // Blocking from here on, bounded by the response timeout: the answer goes out whole or not at all.
     ::fcntl(c.fd, F_SETFL, ::fcntl(c.fd, F_GETFL) & ~O_NONBLOCK);
-    const timeval timeout = timeval_of(options_.responseTimeoutMs);
+    const timeval timeout = timevalOf(options_.responseTimeoutMs);
     ::setsockopt(c.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     ::setsockopt(c.fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     const auto writeAll = [&c](const char* data, std::size_t size) {
