@@ -17,19 +17,30 @@ add_executable(velmaren-cli ${CMAKE_SOURCE_DIR}/apps/velmaren-cli/main.cpp)
 target_link_libraries(velmaren-cli PRIVATE velmaren_headless velmaren_qtnet)
 target_compile_definitions(velmaren-cli PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 
-# The exporter's metrics on prometheus-cpp (its registry and pull exposer).
+# The exporter's metrics on prometheus-cpp's registry, written out as text by our own serializer.
 find_package(prometheus-cpp CONFIG REQUIRED)
 file(GLOB VELMAREN_METRICS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/headless/metrics/*.cpp)
 add_library(velmaren_metrics STATIC ${VELMAREN_METRICS_SOURCES})
 target_link_libraries(velmaren_metrics PUBLIC velmaren_headless prometheus-cpp::core)
 
+# The exporter's HTTP(S) server on sockets and OpenSSL: its pages, basic authentication checked by the system's
+# crypt, and the shared web configuration file read with yaml-cpp.
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(yaml-cpp REQUIRED)
+find_library(VELMAREN_CRYPT_LIBRARY crypt REQUIRED)
+file(GLOB VELMAREN_HTTP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/headless/http/*.cpp)
+add_library(velmaren_http STATIC ${VELMAREN_HTTP_SOURCES})
+target_link_libraries(velmaren_http PUBLIC velmaren_metrics
+                      PRIVATE OpenSSL::SSL yaml-cpp ${VELMAREN_CRYPT_LIBRARY} Threads::Threads)
+
 add_executable(velmaren-exporter ${CMAKE_SOURCE_DIR}/apps/velmaren-exporter/main.cpp)
-target_link_libraries(velmaren-exporter PRIVATE velmaren_metrics velmaren_qtnet prometheus-cpp::pull)
+target_link_libraries(velmaren-exporter PRIVATE velmaren_http velmaren_qtnet)
 target_compile_definitions(velmaren-exporter PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 
 # Tests and benchmarks of the headless side link its libraries; the program tests need the programs built.
 if(TARGET unit_headless)
-  target_link_libraries(unit_headless PRIVATE velmaren_metrics)
+  target_link_libraries(unit_headless PRIVATE velmaren_http)
 endif()
 if(TARGET unit_commandline)
   target_link_libraries(unit_commandline PRIVATE velmaren_qtnet)
@@ -43,4 +54,10 @@ if(TARGET bench_exporter_fleet)
   target_include_directories(bench_exporter_fleet PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(bench_exporter_fleet PRIVATE VELMAREN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(bench_exporter_fleet velmaren-sim velmaren-exporter)
+endif()
+if(TARGET bench_exporter_scrapes)
+  target_link_libraries(bench_exporter_scrapes PRIVATE velmaren_qtnet)
+  target_include_directories(bench_exporter_scrapes PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(bench_exporter_scrapes PRIVATE VELMAREN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(bench_exporter_scrapes velmaren-sim velmaren-exporter)
 endif()

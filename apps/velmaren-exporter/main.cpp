@@ -2,18 +2,20 @@
 #include "headless/ExporterConfig.h"
 #include "headless/Poller.h"
 #include "headless/TimeSource.h"
+#include "headless/http/ExporterPages.h"
+#include "headless/http/HttpServer.h"
+#include "headless/http/WebConfig.h"
+#include "headless/metrics/AnswerLog.h"
 #include "headless/metrics/ExporterMetrics.h"
+#include "platform/qt/CommandLine.h"
 #include "platform/qt/QtPlatform.h"
 
-#include <prometheus/exposer.h>
-#include <prometheus/registry.h>
-
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 
+#include <sys/resource.h>
+
 #include <iostream>
-#include <memory>
 #include <string>
 
 namespace {
@@ -24,39 +26,39 @@ constexpr int kExitUsage = 2;
 constexpr int kExitCannotServe = 1;
 
 int usageError(const std::string& message) {
-    std::cerr << "velmaren-exporter: " << message << " (see velmaren-exporter --help)" << std::endl;
+    std::cerr << "velmaren-exporter: " << message << "\nUsage: velmaren-exporter [options]\n"
+              << "Try 'velmaren-exporter --help'." << std::endl;
     return kExitUsage;
 }
+
+const QString kDetails =
+    "Endpoints:\n"
+    "  /metrics  the readings in Prometheus's text format (GET or HEAD)\n"
+    "  /         a page linking /metrics\n"
+    "Any other path answers 404 and any other method 405. The web configuration file (the format the Prometheus\n"
+    "exporters share) turns on HTTPS (tls_server_config: cert_file, key_file, min_version, max_version) and basic\n"
+    "authentication (basic_auth_users: user: bcrypt hash).\n"
+    "\n"
+    "A device that stops answering, and one that answers again, gets a line on standard error.\n"
+    "Listening beyond 127.0.0.0/8 without passwords, or with passwords but without TLS, gives a warning.\n"
+    "Exit status: 1 when the server cannot start (address in use, certificate or key unusable) or a UDP port\n"
+    "cannot be opened, 2 for a usage error.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("velmaren-exporter");
-    QCoreApplication::setApplicationVersion(VELMAREN_VERSION);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Polls rack devices over KT-Net and serves their readings as Prometheus metrics on /metrics.");
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption device("device", "A device to poll, NAME=ADDR:PORT (repeatable).", "NAME=ADDR:PORT");
     const QCommandLineOption config("config", "A file of devices, one NAME=ADDR:PORT a line ('#' comments).", "FILE");
     const QCommandLineOption interval("interval", "Seconds between polls (default 2).", "S", "2");
     const QCommandLineOption listen("listen", "Address and port of the metrics server (default 127.0.0.1:9820).",
-                                    "ADDR:PORT", "127.0.0.1:9820");
-    parser.addOptions({device, config, interval, listen});
-
-    if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText().toStdString());
-    if (parser.isSet(helpOption)) {
-        std::cout << parser.helpText().toStdString();
-        return 0;
-    }
-    if (parser.isSet(versionOption)) {
-        std::cout << "velmaren-exporter " << VELMAREN_VERSION << std::endl;
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) return usageError("unexpected argument '" + parser.positionalArguments()[0].toStdString() + "'");
+                                   "ADDR:PORT", "127.0.0.1:9820");
+    const QCommandLineOption webConfig("web.config.file", "TLS and basic authentication settings (YAML).", "FILE");
+    QCommandLineParser parser;
+    const vm::CommandLineDescription commandLine{
+        "velmaren-exporter", "Polls rack devices over KT-Net and serves their readings as Prometheus metrics.",
+        {device, config, interval, listen, webConfig}, kDetails, false, {}};
+    if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
+    QCoreApplication app(argc, argv);
 
     std::vector<DeviceConfig> devices;
     std::string error;
@@ -80,31 +82,50 @@ int main(int argc, char** argv) {
     if (!ok || seconds < 0.5 || seconds > 3600) return usageError("--interval takes 0.5 to 3600 seconds");
     const auto where = parseHostPort(parser.value(listen).toStdString(), &error);
     if (!where) return usageError("--listen: " + error);
+    WebConfig web;
+    if (parser.isSet(webConfig)) {
+        const auto read = readWebConfig(parser.value(webConfig).toStdString(), &error);
+        if (!read) return usageError(error);
+        web = *read;
+    }
 
-    auto registry = std::make_shared<prometheus::Registry>();
-    std::unique_ptr<prometheus::Exposer> exposer;
-    try {
-        exposer = std::make_unique<prometheus::Exposer>(where->address + ":" + std::to_string(where->port), 1);
-    } catch (const std::exception& e) {
-        std::cerr << "velmaren-exporter: cannot listen on " << where->address << ":" << where->port << ": " << e.what()
-                  << std::endl;
+    // Each scrape in progress is a descriptor; the usual soft limit of 1024 would refuse a burst of them long
+    // before the hard limit would.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+
+    prometheus::Registry registry;
+    ExporterMetrics metrics(registry, devices);
+    const ExporterPages pages([&metrics] { return metrics.text(); }, BasicAuth(web.users));
+    HttpServer server([&pages](const HttpRequest& request) { return pages.answer(request); });
+    HttpServerOptions serving;
+    serving.listen = *where;
+    serving.tls = web.tls;
+    if (!server.start(serving, &error)) {
+        std::cerr << "velmaren-exporter: " << error << std::endl;
         return kExitCannotServe;
     }
-    exposer->RegisterCollectable(registry);
+    const std::string endpoint = where->address + ":" + std::to_string(server.port());
+    if (const auto warning = exposureWarning({where->address, server.port()}, web))
+        std::cerr << "velmaren-exporter: " << *warning << std::endl;
 
-    ExporterMetrics metrics(*registry, devices);
+    AnswerLog answers(devices);
     vm::QtNetwork network;
     vm::QtTimerFactory timers;
     SystemTimeSource time;
     Poller poller(network, timers, time, devices, static_cast<int>(seconds * 1000));
-    poller.onResult = [&metrics](const PollResult& r) { metrics.record(r); };
+    poller.onResult = [&metrics, &answers](const PollResult& r) {
+        metrics.record(r);
+        if (const auto line = answers.observe(r)) std::cerr << "velmaren-exporter: " << *line << std::endl;
+    };
     poller.onCycleEnd = [&metrics](double s) { metrics.recordCycle(s); };
     if (!poller.start(&error)) {
         std::cerr << "velmaren-exporter: " << error << std::endl;
         return kExitCannotServe;
     }
-    const std::vector<int> ports = exposer->GetListeningPorts();
-    std::cout << "velmaren-exporter: serving http://" << where->address << ":" << (ports.empty() ? where->port : ports[0])
+    std::cout << "velmaren-exporter: serving " << (web.tls ? "https" : "http") << "://" << endpoint
               << "/metrics, polling " << devices.size() << " device(s) every " << seconds << " s" << std::endl;
     return QCoreApplication::exec();
 }

@@ -1,52 +1,15 @@
-// velmaren-exporter polling a simulated fleet, checked by promtool and by a real Prometheus server scraping it.
-#include "HeadlessPrograms.h"
+// velmaren-exporter polling a simulated fleet: its HTTP paths and methods, its log of devices going silent, the
+// series it keeps and drops, checked by promtool and by a real Prometheus server scraping it.
+#include "ExporterFleet.h"
 #include "sim/SimDevice.h"
 #include "support/TestApp.h"
-
-#include <QUrl>
 
 namespace vm::test {
 namespace {
 
 QString tool(const char* name) { return QStandardPaths::findExecutable(name); }
 
-class ExporterProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureQtApplication();
-        if (!built("velmaren-exporter") || !built("velmaren-sim")) GTEST_SKIP() << "the programs are not built";
-        port = freeUdpPort();
-        ASSERT_NE(port, 0);
-    }
-    // velmaren-sim --devices N on 127.0.0.2 and up, and the exporter polling them as dev1..devN (plus `extra`).
-    void startFleet(int count, QStringList extra = {}) {
-        sim = std::make_unique<Started>(builtProgram("velmaren-sim"),
-                                        QStringList{"--devices", QString::number(count), "--port", QString::number(port)});
-        ASSERT_TRUE(sim->firstLine().contains("devices listening on 127.0.0.2"));
-        QStringList args{"--listen", "127.0.0.1:0", "--interval", "0.5"};
-        for (int i = 1; i <= count; ++i)
-            args << "--device" << QString("dev%1=127.0.0.%2:%3").arg(i).arg(i + 1).arg(port);
-        exporter = std::make_unique<Started>(builtProgram("velmaren-exporter"), args + extra);
-        const QString line = exporter->firstLine();
-        const QRegularExpressionMatch m = QRegularExpression("http://127\\.0\\.0\\.1:(\\d+)/metrics").match(line);
-        ASSERT_TRUE(m.hasMatch()) << line.toStdString() << exporter->errors().toStdString();
-        metricsPort = static_cast<std::uint16_t>(m.captured(1).toUInt());
-    }
-    // The value of one series in the exposition text; NaN when it is not there.
-    static double valueOf(const QByteArray& text, const QString& series) {
-        for (const QByteArray& line : text.split('\n'))
-            if (line.startsWith(series.toUtf8() + ' ')) return line.mid(series.size() + 1).toDouble();
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    QByteArray metricsWhen(const std::function<bool(const QByteArray&)>& ready, int timeoutMs = 10000) {
-        QByteArray text;
-        waitUntil([&] { return ready(text = httpGet(metricsPort, "/metrics")); }, timeoutMs);
-        return text;
-    }
-
-    std::uint16_t port = 0, metricsPort = 0;
-    std::unique_ptr<Started> sim, exporter;
-};
+using ExporterProgram = ExporterFleet;
 
 TEST_F(ExporterProgram, MetricsOfEveryDevicePassPromtool) {
     startFleet(3, {"--device", QString("silent=127.0.0.9:%1").arg(port)});
@@ -70,6 +33,13 @@ TEST_F(ExporterProgram, MetricsOfEveryDevicePassPromtool) {
     EXPECT_GE(valueOf(text, "velmaren_poll_failures_total{device=\"silent\",reason=\"timeout\"}"), 1);
     EXPECT_LT(valueOf(text, "velmaren_poll_cycle_seconds"), 0.45);
     EXPECT_LT(valueOf(text, "velmaren_poll_duration_seconds{device=\"dev1\"}"), 0.1);
+    // Tenths of a dB read as tenths: no binary tail such as 8.800000000000001.
+    const QRegularExpression tenths("^velmaren_demod_cn_db\\{.*\\} -?\\d+(\\.\\d)?$");
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith("velmaren_demod_cn_db{")) {
+            EXPECT_TRUE(tenths.match(QString::fromUtf8(line)).hasMatch()) << line.toStdString();
+        }
+    }
 
     if (tool("promtool").isEmpty()) GTEST_SKIP() << "promtool is not installed";
     const ProgramRun check = runProgram(tool("promtool"), {"check", "metrics"}, {}, text);
@@ -78,23 +48,127 @@ TEST_F(ExporterProgram, MetricsOfEveryDevicePassPromtool) {
                                         {"check", "rules", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/velmaren-alerts.yml"});
     EXPECT_EQ(rules.status, 0) << rules.out.toStdString() << rules.err.toStdString();
     EXPECT_TRUE(rules.out.contains("SUCCESS: 3 rules found")) << rules.out.toStdString();
+    const ProgramRun config = runProgram(tool("promtool"),
+                                         {"check", "config", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/prometheus.yml.example"});
+    EXPECT_EQ(config.status, 0) << config.out.toStdString() << config.err.toStdString();
+}
+
+TEST_F(ExporterProgram, OnlyMetricsAndTheHomePageAnswerAndOnlyToGetAndHead) {
+    startFleet(1);
+    const struct {
+        QByteArray method, path;
+        int status;
+        QByteArray contentType;
+    } cases[] = {
+        {"GET", "/metrics", 200, "text/plain; version=0.0.4; charset=utf-8"},
+        {"HEAD", "/metrics", 200, "text/plain; version=0.0.4; charset=utf-8"},
+        {"GET", "/", 200, "text/html; charset=utf-8"},
+        {"HEAD", "/", 200, "text/html; charset=utf-8"},
+        {"GET", "/metricsx", 404, "text/plain; charset=utf-8"},
+        {"HEAD", "/favicon.ico", 404, "text/plain; charset=utf-8"},
+        {"POST", "/metrics", 405, "text/plain; charset=utf-8"},
+        {"PUT", "/", 405, "text/plain; charset=utf-8"},
+        {"DELETE", "/metrics", 405, "text/plain; charset=utf-8"},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer a = httpExchange(metricsPort, requestOf(c.method, c.path, "Content-Length: 0\r\n"));
+        const std::string what = (c.method + " " + c.path).toStdString();
+        EXPECT_EQ(a.status, c.status) << what;
+        EXPECT_EQ(a.header("Content-Type"), c.contentType) << what;
+        EXPECT_EQ(a.header("Allow"), c.status == 405 ? "GET, HEAD" : "") << what;
+        // HEAD: the length GET would have, and no body.
+        const HttpAnswer get = httpExchange(metricsPort, requestOf("GET", c.path));
+        if (c.method == "HEAD") {
+            EXPECT_TRUE(a.body.isEmpty()) << what;
+            if (c.path == "/") {
+                EXPECT_EQ(a.header("Content-Length"), QByteArray::number(get.body.size()));
+            }
+        } else {
+            EXPECT_EQ(a.header("Content-Length"), QByteArray::number(a.body.size())) << what;
+        }
+    }
+    EXPECT_TRUE(httpExchange(metricsPort, requestOf("GET", "/")).body.contains("<a href=\"metrics\">"));
+    EXPECT_EQ(httpExchange(metricsPort, "BREW /pot HTCPCP/1.0\r\n\r\n").status, 400);
+}
+
+TEST_F(ExporterProgram, APortInUseIsOneLineAndExitOne) {
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress("127.0.0.1"), 0));
+    const QString where = QString("127.0.0.1:%1").arg(taken.serverPort());
+    const ProgramRun r = runProgram(builtProgram("velmaren-exporter"),
+                                    {"--device", QString("a=127.0.0.2:%1").arg(port), "--listen", where});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "velmaren-exporter: cannot listen on " + where + ": address in use\n");
 }
 
 TEST_F(ExporterProgram, BadCommandLinesAreUsageErrors) {
     for (const QStringList& args : {QStringList{}, QStringList{"--device", "nameless"},
                                     QStringList{"--device", "a=127.0.0.2:1", "--device", "a=127.0.0.3:1"},
                                     QStringList{"--device", "a=127.0.0.2:1", "--interval", "0.1"},
-                                    QStringList{"--device", "a=127.0.0.2:1", "--listen", "everywhere"}}) {
+                                    QStringList{"--device", "a=127.0.0.2:1", "--listen", "everywhere"},
+                                    QStringList{"--device", "a=127.0.0.2:1", "--web.config.file", "/nonexistent.yml"},
+                                    QStringList{"--no-such-option"}, QStringList{"stray"}}) {
         const ProgramRun r = runProgram(builtProgram("velmaren-exporter"), args);
         EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
-        EXPECT_EQ(r.errLines().size(), 1) << r.err.toStdString();
+        const QStringList lines = r.errLines();
+        ASSERT_EQ(lines.size(), 3) << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("velmaren-exporter: ")) << r.err.toStdString();
+        EXPECT_EQ(lines[1], "Usage: velmaren-exporter [options]");
+        EXPECT_EQ(lines[2], "Try 'velmaren-exporter --help'.");
     }
+    const ProgramRun help = runProgram(builtProgram("velmaren-exporter"), {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: velmaren-exporter [options]\n")) << help.out.toStdString();
+    for (const char* line : {"  -h, --help ", "  --version ", "  --web.config.file FILE ", "  /metrics "})
+        EXPECT_TRUE(help.out.contains(line)) << line;
 }
 
-// Prometheus's instant query: the result vector, or empty while it has nothing.
-QJsonArray query(std::uint16_t port, const QString& promql) {
-    const QByteArray body = httpGet(port, "/api/v1/query?query=" + QUrl::toPercentEncoding(promql));
-    return QJsonDocument::fromJson(body).object()["data"].toObject()["result"].toArray();
+// A device going silent: one line when it stops, one when it answers again, and not one per failed poll; every
+// demodulator series of it gone meanwhile, not only the two an earlier check looked at.
+TEST_F(ExporterProgram, ADeviceThatStopsAnsweringIsLoggedOnceAndLeavesNoDemodulatorSeries) {
+    startFleet(2, {"--device", QString("silent=127.0.0.9:%1").arg(port)});
+    metricsWhen([](const QByteArray& t) { return t.contains("velmaren_device_up{device=\"dev2\"} 1"); });
+    sim->send("stop 2\n");
+    const QString down = QString("velmaren-exporter: device dev2 (127.0.0.3:%1) is not answering: timeout").arg(port);
+    ASSERT_TRUE(waitUntil([&] { return exporterLog().contains(down); }, 10000)) << log.toStdString();
+    runFor(1500);  // three more failed polls
+    const QByteArray text = metricsWhen([](const QByteArray& t) { return t.contains("velmaren_device_up{device=\"dev2\"} 0"); });
+    for (const auto& [series, value] : seriesOf(text)) {
+        const bool demodulator = series.startsWith("velmaren_demod_");
+        EXPECT_FALSE(demodulator && series.contains("device=\"dev2\"")) << series.toStdString();
+        EXPECT_FALSE(demodulator && series.contains("device=\"silent\"")) << series.toStdString();
+    }
+    EXPECT_EQ(valueOf(text, "velmaren_demod_locked{channel=\"1\",device=\"dev1\",family=\"qpsk\"}"), 1);
+
+    sim->send("start 2\n");
+    const QString up = QString("velmaren-exporter: device dev2 (127.0.0.3:%1) answers again").arg(port);
+    ASSERT_TRUE(waitUntil([&] { return exporterLog().contains(up); }, 10000)) << log.toStdString();
+    EXPECT_EQ(exporterLog().split('\n', Qt::SkipEmptyParts),
+              (QStringList{QString("velmaren-exporter: device silent (127.0.0.9:%1) is not answering: timeout").arg(port),
+                           down, up}));
+}
+
+// Error ratio and C/N of an unlocked demodulator are no measurement: across both families and every device,
+// they exist exactly where the demodulator is locked.
+TEST_F(ExporterProgram, ErrorRatioAndCarrierToNoiseExistOnlyForLockedDemodulators) {
+    startFleet(2, {}, {"--lose-lock", "2:1:1000000"});
+    const QByteArray text = metricsWhen([](const QByteArray& t) { return t.contains("velmaren_device_up{device=\"dev2\"} 1"); });
+    const auto all = seriesOf(text);
+    int locked = 0;
+    for (const auto& [series, value] : all) {
+        if (!series.startsWith("velmaren_demod_locked{")) continue;
+        const QString labels = series.mid(series.indexOf('{'));
+        locked += value == 1;
+        EXPECT_EQ(value == 1, series.contains("channel=\"2\"") == false) << series.toStdString();
+        for (const char* family : {"velmaren_demod_ber", "velmaren_demod_cn_db"})
+            EXPECT_EQ(all.count(family + labels), value == 1 ? 1u : 0u) << family << labels.toStdString();
+    }
+    EXPECT_EQ(locked, 6);
+    for (const auto& [series, value] : all) {
+        if (series.startsWith("velmaren_demod_ber{") || series.startsWith("velmaren_demod_cn_db{")) {
+            EXPECT_EQ(all.count("velmaren_demod_locked" + series.mid(series.indexOf('{'))), 1u) << series.toStdString();
+        }
+    }
 }
 
 TEST_F(ExporterProgram, PrometheusScrapesEveryDeviceAndSeesOneGoDown) {
@@ -114,8 +188,8 @@ TEST_F(ExporterProgram, PrometheusScrapesEveryDeviceAndSeesOneGoDown) {
 
     QJsonArray levels, locks;
     const bool scraped = waitUntil([&] {
-        levels = query(webPort, "velmaren_demod_input_level_dbm");
-        locks = query(webPort, "velmaren_demod_locked");
+        levels = prometheusQuery(webPort, "velmaren_demod_input_level_dbm");
+        locks = prometheusQuery(webPort, "velmaren_demod_locked");
         return levels.size() == 6 && locks.size() == 12;
     }, 60000);
     ASSERT_TRUE(scraped) << "levels " << levels.size() << ", locks " << locks.size() << "; prometheus running "
@@ -136,12 +210,16 @@ TEST_F(ExporterProgram, PrometheusScrapesEveryDeviceAndSeesOneGoDown) {
     sim->send("stop 2\n");
     QJsonArray up;
     const bool down = waitUntil([&] {
-        up = query(webPort, "velmaren_device_up{device=\"dev2\"}");
+        up = prometheusQuery(webPort, "velmaren_device_up{device=\"dev2\"}");
         return up.size() == 1 && up[0].toObject()["value"].toArray()[1].toString() == "0";
     }, 30000);
     EXPECT_TRUE(down);
-    const QJsonArray others = query(webPort, "velmaren_device_up{device=~\"dev1|dev3\"} == 1");
+    const QJsonArray others = prometheusQuery(webPort, "velmaren_device_up{device=~\"dev1|dev3\"} == 1");
     EXPECT_EQ(others.size(), 2);
+    // Prometheus read every line of the text: its own scrape health says so.
+    const QJsonArray health = prometheusQuery(webPort, "up{job=\"velmaren\"}");
+    ASSERT_EQ(health.size(), 1);
+    EXPECT_EQ(health[0].toObject()["value"].toArray()[1].toString(), "1");
 }
 
 }  // namespace

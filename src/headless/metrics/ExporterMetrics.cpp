@@ -1,6 +1,7 @@
 #include "headless/metrics/ExporterMetrics.h"
 
 #include "headless/Reading.h"
+#include "headless/metrics/TextExposition.h"
 
 namespace vm::headless {
 namespace {
@@ -20,7 +21,8 @@ const char* reasonOf(Outcome outcome) {
 }  // namespace
 
 ExporterMetrics::ExporterMetrics(prometheus::Registry& registry, const std::vector<DeviceConfig>& devices)
-    : up_(BuildGauge().Name("velmaren_device_up").Help("1 when the device answered its last status read").Register(registry)),
+    : registry_(registry),
+      up_(BuildGauge().Name("velmaren_device_up").Help("1 when the device answered its last status read").Register(registry)),
       deviceInfo_(BuildGauge().Name("velmaren_device_info").Help("The device's type, serial number and controller version").Register(registry)),
       duration_(BuildGauge().Name("velmaren_poll_duration_seconds").Help("Time of the device's last status read, up to the timeout").Register(registry)),
       failures_(BuildCounter().Name("velmaren_poll_failures_total").Help("Status reads that failed, by reason").Register(registry)),
@@ -28,8 +30,8 @@ ExporterMetrics::ExporterMetrics(prometheus::Registry& registry, const std::vect
       locked_(BuildGauge().Name("velmaren_demod_locked").Help("1 when the demodulator is locked").Register(registry)),
       levelDbm_(BuildGauge().Name("velmaren_demod_input_level_dbm").Help("Input level in dBm (DVB-S/S2 boards)").Register(registry)),
       levelRaw_(BuildGauge().Name("velmaren_demod_input_level_raw").Help("Input level on the board's 0..255 scale (QPSK boards)").Register(registry)),
-      cn_(BuildGauge().Name("velmaren_demod_cn_db").Help("Carrier to noise ratio in dB (the SNR reading on QPSK boards)").Register(registry)),
-      ber_(BuildGauge().Name("velmaren_demod_ber").Help("Bit error ratio").Register(registry)),
+      cn_(BuildGauge().Name("velmaren_demod_cn_db").Help("Carrier to noise ratio in dB (the SNR reading on QPSK boards), while locked").Register(registry)),
+      ber_(BuildGauge().Name("velmaren_demod_ber").Help("Bit error ratio (while locked)").Register(registry)),
       powerOn_(BuildGauge().Name("velmaren_demod_power_on").Help("1 when the demodulator is powered, 0 in standby").Register(registry)),
       demodInfo_(BuildGauge().Name("velmaren_demod_info").Help("What the demodulator receives").Register(registry)),
       cycleSeconds_(cycle_.Add({})) {
@@ -73,11 +75,29 @@ void ExporterMetrics::dropDemods(Device& device) {
     }
 }
 
-void ExporterMetrics::recordCycle(double seconds) { cycleSeconds_.Set(seconds); }
+void ExporterMetrics::recordCycle(double seconds) {
+    const std::lock_guard lock(mutex_);
+    ++version_;
+    cycleSeconds_.Set(seconds);
+}
+
+std::shared_ptr<const std::string> ExporterMetrics::text() {
+    const std::lock_guard lock(mutex_);
+    if (!rendered_ || renderedVersion_ != version_) {
+        rendered_ = std::make_shared<const std::string>(exposition(registry_.Collect()));
+        renderedVersion_ = version_;
+    }
+    return rendered_;
+}
 
 void ExporterMetrics::record(const PollResult& result) {
     if (result.index >= devices_.size()) return;
-    Device& device = devices_[result.index];
+    const std::lock_guard lock(mutex_);
+    ++version_;
+    apply(devices_[result.index], result);
+}
+
+void ExporterMetrics::apply(Device& device, const PollResult& result) {
     device.duration->Set(result.durationSeconds);
     if (!result.reading) {
         device.up->Set(0);
@@ -96,8 +116,15 @@ void ExporterMetrics::record(const PollResult& result) {
         const Labels labels{{"device", device.name}, {"channel", std::to_string(r.channel)}, {"family", familyName(r.family)}};
         set(locked_, d.locked, labels, r.locked ? 1 : 0);
         set(powerOn_, d.powerOn, labels, r.powerOn ? 1 : 0);
-        set(cn_, d.cn, labels, r.cnDb);
-        set(ber_, d.ber, labels, r.ber);
+        // An unlocked demodulator decodes nothing: its BER register reads 0, which would pass for a perfect
+        // signal, and its C/N is no measurement of the wanted carrier. Those series exist only while locked.
+        if (r.locked) {
+            set(cn_, d.cn, labels, r.cnDb);
+            set(ber_, d.ber, labels, r.ber);
+        } else {
+            drop(cn_, d.cn);
+            drop(ber_, d.ber);
+        }
         if (r.inputLevelDbm) {
             set(levelDbm_, d.levelDbm, labels, *r.inputLevelDbm);
             drop(levelRaw_, d.levelRaw);

@@ -1,5 +1,5 @@
 // The exporter's Prometheus metrics, kept up to date from poll results: per device (up, identity, poll time,
-// failures by reason) and per demodulator (lock, level, C/N, BER, power, what it receives).
+// failures by reason) and per demodulator (lock, level, C/N, BER, power, what it receives); and their text for scrapes.
 #pragma once
 
 #include "headless/ExporterConfig.h"
@@ -11,7 +11,10 @@
 #include <prometheus/registry.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,10 @@ public:
 
     void record(const PollResult& result);
     void recordCycle(double seconds);
+
+    // The exposition text of the registry, rendered again only after a change; safe from any thread, and a
+    // scrape never sees a poll result half recorded.
+    std::shared_ptr<const std::string> text();
 
 private:
     // One labelled series that may need other labels later; replaced when they change.
@@ -49,6 +56,12 @@ private:
              double value);
     void drop(prometheus::Family<prometheus::Gauge>& family, Series& series);
     void dropDemods(Device& device);
+    void apply(Device& device, const PollResult& result);
+
+    prometheus::Registry& registry_;
+    std::mutex mutex_;  // held while a result is recorded and while the text is rendered
+    std::uint64_t version_ = 0, renderedVersion_ = 0;
+    std::shared_ptr<const std::string> rendered_;
 
     prometheus::Family<prometheus::Gauge>& up_;
     prometheus::Family<prometheus::Gauge>& deviceInfo_;

@@ -1,16 +1,24 @@
 // The exporter's metrics as Prometheus reads them, after answers and failures.
 #include "headless/metrics/ExporterMetrics.h"
 
-#include <prometheus/text_serializer.h>
-
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace vm::headless {
 namespace {
 
 class Metrics : public ::testing::Test {
 protected:
-    std::string text() { return prometheus::TextSerializer().Serialize(registry.Collect()); }
+    std::string text() { return *metrics.text(); }
+    // The series lines of one family, e.g. every "velmaren_demod_ber{...} v" line.
+    std::vector<std::string> series(const std::string& family) {
+        std::vector<std::string> lines;
+        std::istringstream in(text());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(family + "{", 0) == 0 || line.rfind(family + " ", 0) == 0) lines.push_back(line);
+        return lines;
+    }
     bool has(const std::string& line) { return text().find(line + "\n") != std::string::npos; }
     PollResult answered(Family channel1) {
         PollResult r;
@@ -25,7 +33,7 @@ protected:
             d.locked = ch != 4;
             if (d.family == Family::S2) d.inputLevelDbm = -40 - ch;
             d.inputLevelRaw = d.inputLevelDbm.value_or(150);
-            d.cnDb = 12.5;
+            d.cnDb = 88 / 10.0;  // the decoder's tenths of a dB; must read 8.8, not 8.800000000000001
             d.ber = 1.5e-05;
             d.standard = "DVB-S2";
             d.modulation = "8PSK";
@@ -48,7 +56,7 @@ TEST_F(Metrics, AnAnswerGivesEveryDemodulatorsSeries) {
     EXPECT_TRUE(has("velmaren_demod_input_level_dbm{channel=\"3\",device=\"rack1\",family=\"s2\"} -43"));
     EXPECT_TRUE(has("velmaren_demod_input_level_raw{channel=\"1\",device=\"rack1\",family=\"qpsk\"} 150"));
     EXPECT_FALSE(has("velmaren_demod_input_level_dbm{channel=\"1\",device=\"rack1\",family=\"qpsk\"} 0"));
-    EXPECT_TRUE(has("velmaren_demod_cn_db{channel=\"2\",device=\"rack1\",family=\"s2\"} 12.5"));
+    EXPECT_TRUE(has("velmaren_demod_cn_db{channel=\"2\",device=\"rack1\",family=\"s2\"} 8.8"));
     EXPECT_TRUE(has("velmaren_demod_ber{channel=\"2\",device=\"rack1\",family=\"s2\"} 1.5e-05"));
     EXPECT_NE(text().find("velmaren_demod_info{channel=\"2\",code_rate=\"2/3\",device=\"rack1\",family=\"s2\","
                           "modulation=\"8PSK\",name=\"Ch \\\"2\\\"\",standard=\"DVB-S2\""),
@@ -68,12 +76,45 @@ TEST_F(Metrics, AFailureCountsItsReasonAndDropsTheReadings) {
     EXPECT_TRUE(has("velmaren_device_up{device=\"rack1\"} 0"));
     EXPECT_TRUE(has("velmaren_poll_failures_total{device=\"rack1\",reason=\"wrong_size\"} 1"));
     EXPECT_TRUE(has("velmaren_poll_failures_total{device=\"rack1\",reason=\"timeout\"} 1"));
-    EXPECT_EQ(text().find("velmaren_demod_locked{"), std::string::npos);
-    EXPECT_EQ(text().find("velmaren_demod_info{"), std::string::npos);
+    // Every demodulator family at once: a check of two of them once let a stale one through.
+    EXPECT_EQ(text().find("velmaren_demod_"), std::string::npos) << text();
 
     metrics.record(answered(Family::Qpsk));
     EXPECT_TRUE(has("velmaren_device_up{device=\"rack1\"} 1"));
     EXPECT_TRUE(has("velmaren_demod_locked{channel=\"1\",device=\"rack1\",family=\"qpsk\"} 1"));
+}
+
+// An unlocked demodulator's BER reads 0, which would pass for a perfect signal: BER and C/N exist only while
+// locked, for every channel and device, and come back with the lock.
+TEST_F(Metrics, ErrorRatioAndCarrierToNoiseOnlyWhileLocked) {
+    PollResult reading = answered(Family::S2);
+    metrics.record(reading);
+    for (const char* family : {"velmaren_demod_ber", "velmaren_demod_cn_db"}) {
+        const auto lines = series(family);
+        EXPECT_EQ(lines.size(), 3u) << family;
+        for (const std::string& line : lines) EXPECT_EQ(line.find("channel=\"4\""), std::string::npos) << line;
+    }
+    for (DemodReading& d : reading.reading->demods) d.locked = false;
+    metrics.record(reading);
+    EXPECT_TRUE(series("velmaren_demod_ber").empty());
+    EXPECT_TRUE(series("velmaren_demod_cn_db").empty());
+    EXPECT_EQ(series("velmaren_demod_locked").size(), 4u);
+    EXPECT_EQ(series("velmaren_demod_input_level_dbm").size(), 4u);
+
+    reading.reading->demods[3].locked = true;
+    metrics.record(reading);
+    EXPECT_EQ(series("velmaren_demod_ber"), (std::vector<std::string>{
+        "velmaren_demod_ber{channel=\"4\",device=\"rack1\",family=\"s2\"} 1.5e-05"}));
+    EXPECT_EQ(series("velmaren_demod_cn_db").size(), 1u);
+}
+
+TEST_F(Metrics, TextIsRenderedAgainOnlyAfterAChange) {
+    const auto first = metrics.text();
+    EXPECT_EQ(metrics.text(), first);
+    metrics.recordCycle(0.25);
+    const auto second = metrics.text();
+    EXPECT_NE(second, first);
+    EXPECT_NE(second->find("velmaren_poll_cycle_seconds 0.25\n"), std::string::npos);
 }
 
 TEST_F(Metrics, ABoardOfAnotherFamilyReplacesTheOldSeries) {
