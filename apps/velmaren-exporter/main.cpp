@@ -22,14 +22,11 @@ namespace {
 
 using namespace vm::headless;
 
-constexpr int kExitUsage = 2;
 constexpr int kExitCannotServe = 1;
 
-int usageError(const std::string& message) {
-    std::cerr << "velmaren-exporter: " << message << "\nUsage: velmaren-exporter [options]\n"
-              << "Try 'velmaren-exporter --help'." << std::endl;
-    return kExitUsage;
-}
+vm::CommandLineDescription commandLine;
+
+int usageError(const std::string& message) { return vm::usageError(commandLine, QString::fromStdString(message)); }
 
 const QString kDetails =
     "Endpoints:\n"
@@ -54,9 +51,10 @@ int main(int argc, char** argv) {
                                    "ADDR:PORT", "127.0.0.1:9820");
     const QCommandLineOption webConfig("web.config.file", "TLS and basic authentication settings (YAML).", "FILE");
     QCommandLineParser parser;
-    const vm::CommandLineDescription commandLine{
-        "velmaren-exporter", "Polls rack devices over KT-Net and serves their readings as Prometheus metrics.",
-        {device, config, interval, listen, webConfig}, kDetails, false, {}};
+    commandLine.program = "velmaren-exporter";
+    commandLine.summary = "Polls rack devices over KT-Net and serves their readings as Prometheus metrics.";
+    commandLine.options = {device, config, interval, listen, webConfig};
+    commandLine.details = kDetails;
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
     QCoreApplication app(argc, argv);
 
@@ -121,6 +119,7 @@ int main(int argc, char** argv) {
         if (const auto line = answers.observe(r)) std::cerr << "velmaren-exporter: " << *line << std::endl;
     };
     poller.onCycleEnd = [&metrics](double s) { metrics.recordCycle(s); };
+    poller.onDiscard = [&metrics](Discard reason) { metrics.recordDiscard(reason); };
     if (!poller.start(&error)) {
         std::cerr << "velmaren-exporter: " << error << std::endl;
         return kExitCannotServe;

@@ -222,5 +222,24 @@ TEST_F(ExporterProgram, PrometheusScrapesEveryDeviceAndSeesOneGoDown) {
     EXPECT_EQ(health[0].toObject()["value"].toArray()[1].toString(), "1");
 }
 
+// Replies the exporter must not believe: after the poll's 300 ms, and from another port of the device's address.
+// The device is down, each reply is counted as discarded by its reason, and nothing of it is shown.
+TEST_F(ExporterProgram, RepliesThatAreNotTheAnswerAreCountedAndNeverShown) {
+    for (const auto& [fault, reason] : {std::pair{"late", "late"}, std::pair{"other-port", "source"}}) {
+        startFleet(1, {}, {"--fault", fault, "--late-ms", "400", "--fault-on", "read-data"});
+        const QString discarded = QString("velmaren_replies_discarded_total{reason=\"%1\"}").arg(reason);
+        const QString timeouts = "velmaren_poll_failures_total{device=\"dev1\",reason=\"timeout\"}";
+        const QByteArray text =
+            metricsWhen([&](const QByteArray& t) { return valueOf(t, discarded) >= 2 && valueOf(t, timeouts) >= 2; });
+        EXPECT_GE(valueOf(text, discarded), 2) << fault << "\n" << text.toStdString();
+        EXPECT_EQ(valueOf(text, "velmaren_device_up{device=\"dev1\"}"), 0) << fault;
+        EXPECT_GE(valueOf(text, timeouts), 2) << fault;
+        for (const auto& [series, value] : seriesOf(text))
+            EXPECT_FALSE(series.startsWith("velmaren_demod_")) << fault << ": " << series.toStdString();
+        exporter.reset();
+        sim.reset();
+    }
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -7,7 +7,7 @@ source "$(dirname "$0")/package-lib.sh"
 unpack_package "${1:?package build folder}"
 
 # Still on Qt's generated help; they leave this list when they read their command line the shared way.
-own_help_style=(velmaren-exporter)
+own_help_style=()
 
 # A page as its reader sees it: rendered wide, without hyphenation or emphasis.
 render() { zcat "$1" | groff -man -Tascii -rLL=300n -rHY=0 -P-cbou 2>/dev/null; }

@@ -35,6 +35,14 @@ ExporterMetrics::ExporterMetrics(prometheus::Registry& registry, const std::vect
       powerOn_(BuildGauge().Name("velmaren_demod_power_on").Help("1 when the demodulator is powered, 0 in standby").Register(registry)),
       demodInfo_(BuildGauge().Name("velmaren_demod_info").Help("What the demodulator receives").Register(registry)),
       cycleSeconds_(cycle_.Add({})) {
+    auto& discarded = BuildCounter()
+                          .Name("velmaren_replies_discarded_total")
+                          .Help("Datagrams on a device port not taken as a reply: from another address or port (source), "
+                                "outside an outstanding request (late), of another protocol (magic), of a size the "
+                                "request does not take (size)")
+                          .Register(registry);
+    for (Discard reason : {Discard::Source, Discard::Late, Discard::Magic, Discard::Size})
+        discarded_[reason] = &discarded.Add({{"reason", discardName(reason)}});
     for (const DeviceConfig& d : devices) {
         Device device;
         device.name = d.name;
@@ -79,6 +87,12 @@ void ExporterMetrics::recordCycle(double seconds) {
     const std::lock_guard lock(mutex_);
     ++version_;
     cycleSeconds_.Set(seconds);
+}
+
+void ExporterMetrics::recordDiscard(Discard reason) {
+    const std::lock_guard lock(mutex_);
+    ++version_;
+    discarded_.at(reason)->Increment();
 }
 
 std::shared_ptr<const std::string> ExporterMetrics::text() {

@@ -29,6 +29,8 @@ public:
 
     void record(const PollResult& result);
     void recordCycle(double seconds);
+    // A datagram on a device port that was not taken as a reply.
+    void recordDiscard(Discard reason);
 
     // The exposition text of the registry, rendered again only after a change; safe from any thread, and a
     // scrape never sees a poll result half recorded.
@@ -76,6 +78,7 @@ private:
     prometheus::Family<prometheus::Gauge>& powerOn_;
     prometheus::Family<prometheus::Gauge>& demodInfo_;
     prometheus::Gauge& cycleSeconds_;
+    std::map<Discard, prometheus::Counter*> discarded_;
     std::vector<Device> devices_;
 };
 
