@@ -35,6 +35,12 @@ foreach(src ${fuzz_srcs})
   add_dependencies(fuzz ${name})
 endforeach()
 
+# The exporter's request parser and basic authentication are headless code, linked into their target directly.
+target_sources(fuzz_http_request PRIVATE ${CMAKE_SOURCE_DIR}/src/headless/http/RequestHead.cpp
+                                         ${CMAKE_SOURCE_DIR}/src/headless/http/HttpMessage.cpp
+                                         ${CMAKE_SOURCE_DIR}/src/headless/http/BasicAuth.cpp)
+target_link_libraries(fuzz_http_request PRIVATE crypt)
+
 # Writes the seed corpora from real requests and the simulated device's replies (not a fuzz target).
 add_executable(velmaren-fuzz-corpus ${CMAKE_SOURCE_DIR}/fuzz/MakeCorpus.cpp)
 target_link_libraries(velmaren-fuzz-corpus PRIVATE velmaren_sim)
