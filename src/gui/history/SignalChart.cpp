@@ -107,7 +107,7 @@ QLineSeries* SignalChart::piece(bool rightAxis) {
     std::size_t& used = used_[rightAxis];
     if (used == pieces.size()) {
         auto* line = new QLineSeries;
-        line->setMarkerSize(5);
+        line->setMarkerSize(2.5);
         chart()->addSeries(line);
         line->attachAxis(time_);
         line->attachAxis(rightAxis ? right_ : left_);
@@ -143,6 +143,7 @@ int SignalChart::plotChannel(const history::SignalRing& ring, int channel, qint6
         pen.setWidthF(1.5);
         if (family == Family::Qpsk) pen.setStyle(Qt::DashLine);
         s->setPen(pen);
+        s->setBrush(pen.color());
         const char* what = quantity_ == Quantity::Quality ? (family == Family::S2 ? " C/N" : " SNR") : "";
         s->setName(QString("Ch %1 %2%3").arg(channel).arg(history::familyName(family)).arg(what));
         s->replace(line);
