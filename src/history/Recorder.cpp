@@ -14,6 +14,11 @@ std::string durationText(std::int64_t ms) {
     return std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
 }
 
+// Reports after which the read in progress brings no reading.
+bool meansNoReading(std::optional<EventKind> kind) {
+    return kind == EventKind::NoAnswer || kind == EventKind::SizeError || kind == EventKind::SendFailed;
+}
+
 }  // namespace
 
 Recorder::Recorder(Clock now, std::size_t capacity)
@@ -22,10 +27,12 @@ Recorder::Recorder(Clock now, std::size_t capacity)
 void Recorder::recordReadings(const StatusReadings& readings) {
     const std::int64_t t = now_();
     deviceAnswered(t);
+    outageEnded(t);
     for (int ch = 1; ch <= 4; ++ch) {
         std::visit([&](const auto& r) { record(ch, sampleOf(r, t), channelName(r.nameLatin1)); },
                    readings[index(ch)]);
     }
+    dropOldOutages();
     for (auto& f : sampleListeners_) f();
 }
 
@@ -77,8 +84,11 @@ std::string Recorder::nameAt(int channel, std::int64_t timeMs) const {
 
 void Recorder::commentChanged(const std::string& text) {
     const std::int64_t t = now_();
-    if (commentMeansAnswer(text)) deviceAnswered(t);
     const std::optional<EventKind> kind = eventOfComment(text);
+    if (commentMeansAnswer(text)) deviceAnswered(t);
+    // A reply of the wrong length is an answer, but still no reading.
+    if (meansNoReading(kind)) readingFailed(t);
+    else if (commentMeansAnswer(text)) outageEnded(t);
     if (!kind) return;
     if (*kind == EventKind::NoAnswer) {
         if (silent_) return;  // one event for a silence, however many reads go unanswered
@@ -91,6 +101,23 @@ void Recorder::deviceAnswered(std::int64_t timeMs) {
     if (!silent_) return;
     silent_ = false;
     publish({timeMs, 0, EventKind::Answering, false, "Device answers again"});
+}
+
+void Recorder::readingFailed(std::int64_t timeMs) {
+    if (!outages_.empty() && outages_.back().ongoing) return;
+    outages_.push_back({timeMs, timeMs, true});
+    if (outages_.size() > kOutagesKept) outages_.pop_front();
+}
+
+void Recorder::outageEnded(std::int64_t timeMs) {
+    if (outages_.empty() || !outages_.back().ongoing) return;
+    outages_.back().toMs = timeMs;
+    outages_.back().ongoing = false;
+}
+
+void Recorder::dropOldOutages() {
+    const std::int64_t oldest = channels_[0].ring.at(0).timeMs;
+    while (!outages_.empty() && !outages_.front().ongoing && outages_.front().toMs < oldest) outages_.pop_front();
 }
 
 void Recorder::publish(Event e) {

@@ -1,8 +1,10 @@
 // Keeps what the monitoring reads over time: a bounded ring of samples per demodulator, the channel names they
-// carried, and the events (lock lost and regained, the device silent and back, failed replies, programming, reset).
+// carried, the events (lock lost and regained, the device silent and back, failed replies, programming, reset) and
+// the outages, the times when no reading could come.
 #pragma once
 
 #include "history/Event.h"
+#include "history/Periods.h"
 #include "history/SignalRing.h"
 #include "ui/App.h"
 
@@ -23,6 +25,8 @@ public:
     // 25 hours at one reading every 2 s.
     static constexpr std::size_t kDefaultCapacity = 45000;
     static constexpr std::size_t kEventsKept = 10000;
+    // One between each two readings a full ring holds, and the one still lasting.
+    static constexpr std::size_t kOutagesKept = kDefaultCapacity + 1;
 
     explicit Recorder(Clock now, std::size_t capacityPerChannel = kDefaultCapacity);
 
@@ -36,6 +40,9 @@ public:
     std::string nameAt(int channel, std::int64_t timeMs) const;
     // Oldest first; the oldest are dropped beyond kEventsKept.
     const std::deque<Event>& events() const { return events_; }
+    // Oldest first, the last one perhaps still lasting; those that ended before the oldest sample are dropped.
+    const std::deque<Outage>& outages() const { return outages_; }
+    std::int64_t now() const { return now_(); }
 
     // Called after each event and after each recorded reply.
     void addEventListener(std::function<void(const Event&)> f) { eventListeners_.push_back(std::move(f)); }
@@ -59,11 +66,15 @@ private:
     void trackLock(int channel, Channel& c, Sample& s);
     void noteName(Channel& c, std::int64_t timeMs, const std::string& name);
     void deviceAnswered(std::int64_t timeMs);
+    void readingFailed(std::int64_t timeMs);
+    void outageEnded(std::int64_t timeMs);
+    void dropOldOutages();
     void publish(Event e);
 
     Clock now_;
     std::array<Channel, 4> channels_;
     std::deque<Event> events_;
+    std::deque<Outage> outages_;
     bool silent_ = false;
     std::vector<std::function<void(const Event&)>> eventListeners_;
     std::vector<std::function<void()>> sampleListeners_;

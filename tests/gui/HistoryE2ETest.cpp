@@ -1,7 +1,9 @@
 // Signal history and event log through the real window against the simulator on 127.0.0.2: repeated reading
-// while demodulator 2 loses its signal for two replies.
+// while demodulator 2 loses its signal for two replies, and while the device falls silent for a while.
 #include "gui/DriveSession.h"
 #include "support/TestApp.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,70 @@ TEST(HistoryE2E, RepeatedReadingWithALockLossFillsTheHistoryAndTheEventLog) {
     EXPECT_TRUE(drive.finished(5000));
     const auto placements = std::filesystem::path(session.dir.path()) / "user-config/velmaren-drive/windows.ini";
     EXPECT_TRUE(std::filesystem::exists(placements)) << placements;
+}
+
+// velmaren-sim as one device on 127.0.0.2 that standard input silences ("stop 1") and wakes ("start 1").
+class SilenceableSim {
+public:
+    explicit SilenceableSim(std::uint16_t port) {
+        sim_.start(QString::fromStdString(builtProgram("velmaren-sim")),
+                   {"--bind", "127.0.0.2", "--port", QString::number(port), "--devices", "1"});
+        ready_ = sim_.waitForStarted(10000) && !line().empty();  // it says so once it listens
+    }
+    ~SilenceableSim() {
+        sim_.terminate();
+        if (!sim_.waitForFinished(3000)) sim_.kill();
+        sim_.waitForFinished(2000);
+    }
+    bool ready() const { return ready_; }
+    std::string say(const std::string& command) {
+        sim_.write((command + "\n").c_str());
+        return line();
+    }
+
+private:
+    std::string line() {
+        while (!sim_.canReadLine() && sim_.waitForReadyRead(5000)) {}
+        return sim_.readLine().trimmed().toStdString();
+    }
+    QProcess sim_;
+    bool ready_ = false;
+};
+
+TEST(HistoryE2E, ASilentDeviceLeavesOneGapUnderOneBand) {
+    TempFolder dir;
+    const std::uint16_t port = freeUdpPort();
+    ASSERT_NE(port, 0);
+    writeLoopbackSettings(dir.path(), port);
+    SilenceableSim sim(port);
+    ASSERT_TRUE(sim.ready());
+    DriveSession drive(dir.path());
+
+    EXPECT_EQ(drive.send("open history"), "ok");
+    EXPECT_EQ(drive.send("click RadioButton1"), "ok");
+    EXPECT_EQ(drive.send("wait 4500"), "ok");  // three replies
+    EXPECT_EQ(sim.say("stop 1"), "stopped 1 127.0.0.2");
+    EXPECT_EQ(drive.send("wait 5000"), "ok");  // two reads unanswered
+    const std::string silent = drive.send("history");
+    EXPECT_EQ(DriveSession::field(silent, "outages"), "1") << silent;
+    EXPECT_EQ(sim.say("start 1"), "started 1 127.0.0.2");
+    EXPECT_EQ(drive.send("wait 4500"), "ok");
+    EXPECT_EQ(drive.send("click RadioButton2"), "ok");
+
+    const std::string history = drive.send("history");
+    EXPECT_EQ(DriveSession::field(history, "outages"), "1") << history;
+    EXPECT_EQ(DriveSession::field(history, "shaded"), "0") << history;
+    const std::string events = drive.send("events device");
+    const auto answering = events.find("\"kind\":\"answering\"");
+    const auto silence = events.find("\"kind\":\"no_answer\"");
+    ASSERT_NE(silence, std::string::npos) << events;
+    ASSERT_NE(answering, std::string::npos) << events;
+    EXPECT_LT(answering, silence);  // newest first
+
+    const std::string shot = dir.file("history-outage.png");
+    EXPECT_EQ(drive.send("shot history " + shot), "ok");
+    EXPECT_GT(std::filesystem::file_size(shot), 8000u);
+    keepScreenshot(shot, "history-outage.png");
 }
 
 TEST(HistoryE2E, AnUnwritableLogFileIsRefusedAtStart) {

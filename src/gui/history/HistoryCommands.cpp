@@ -44,7 +44,8 @@ std::string historyState(HistoryFeature& f) {
     std::string out = "{\"samples\":[";
     for (int ch = 1; ch <= 4; ++ch) out += (ch > 1 ? "," : "") + std::to_string(f.recorder().ring(ch).size());
     return out + "],\"points\":" + std::to_string(w.plottedPoints()) +
-           ",\"shaded\":" + std::to_string(w.shadedPeriods()) + ",\"visible\":" + (w.isVisible() ? "true" : "false") +
+           ",\"shaded\":" + std::to_string(w.shadedPeriods()) +
+           ",\"outages\":" + std::to_string(w.outagesShown()) + ",\"visible\":" + (w.isVisible() ? "true" : "false") +
            "}";
 }
 

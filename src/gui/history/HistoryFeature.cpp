@@ -84,6 +84,8 @@ bool HistoryFeature::openEventFile(const std::string& path, std::string* error) 
 
 void HistoryFeature::onEvent(const history::Event& e) {
     if (eventLogWindow_) eventLogWindow_->addEvent(e);
+    // The device falling silent or answering again brings no reading, yet changes what the charts shade.
+    if (historyWindow_) historyWindow_->readingsChanged();
     if (file_.isOpen()) {
         const bool ok = file_.append(e);
         if (!ok && !fileFailing_) std::fprintf(stderr, "velmaren: cannot append to the event log file\n");

@@ -1,5 +1,6 @@
 // The "Signal history" window: input level, C/N (SNR on QPSK boards) and BER of each demodulator on one time
-// axis, lost-lock periods shaded, the last 5 min, 1 h or 24 h, and the readings exported as CSV.
+// axis, lost-lock periods and times without an answer shaded (the lines break at the latter), the last 5 min,
+// 1 h or 24 h, and the readings exported as CSV.
 #pragma once
 
 #include "history/Recorder.h"
@@ -37,9 +38,12 @@ public:
     bool exportCsv(const std::string& path, std::string* error) const;
     void exportWithDialog();
 
-    // For the driver: plotted points of every line, and the shaded lost-lock periods.
+    // For the driver: plotted points of every line, the shaded lost-lock periods, and the no-answer periods.
     int plottedPoints() const;
     int shadedPeriods() const;
+    int outagesShown() const;
+    // Level, C/N and BER, top to bottom.
+    std::array<SignalChart*, 3> charts() const;
     std::string lastExportError() const { return exportError_; }
     std::function<void(const std::string&)> reportError;
 
@@ -54,9 +58,11 @@ private:
     QButtonGroup* spans_;
     QPushButton* export_;
     QTimer* redrawSoon_;
+    QTimer* whileSilent_;
     std::array<SignalChart*, 3> charts_{};
     int spanSeconds_ = 300;
     int shaded_ = 0;
+    int outagesShown_ = 0;
     bool placed_ = false;
     std::string exportError_;
 };

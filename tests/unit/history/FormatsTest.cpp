@@ -104,6 +104,44 @@ TEST(HistoryCsv, ReadsBackWithQuotesCommasTimesAndUnits) {
     EXPECT_EQ(parseCsv(one.str(), &strict).size(), 3u);
 }
 
+// Each name holds one character a CSV writer must take care of. The device pads names with blanks, so the history
+// keeps a name without its trailing ones; everything else must come back as it was.
+TEST(HistoryCsv, EveryNameReadsBackAsTheHistoryHoldsIt) {
+    struct Case {
+        const char* what;
+        std::string sent;  // as the device's block carries it (Latin-1)
+        std::string kept;  // as the history holds it (UTF-8)
+    };
+    const std::vector<Case> cases = {
+        {"comma alone", ",", ","},
+        {"quote", "say \"hi\"", "say \"hi\""},
+        {"quote alone", "\"", "\""},
+        {"CR", "a\rb", "a\rb"},
+        {"LF", "a\nb", "a\nb"},
+        {"CRLF", "a\r\nb", "a\r\nb"},
+        {"leading blank", " east", " east"},
+        {"trailing blank", "west ", "west"},
+        {"non-ASCII letter", "Sat\xE9", "Sat\xC3\xA9"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::int64_t now = 1'796'724'000'000;
+        Recorder recorder([&] { return now; });
+        recorder.recordReadings({s2Named(c.sent, true), s2Named(c.sent, true), s2Named(c.sent, true),
+                                 s2Named(c.sent, true)});
+        ASSERT_EQ(recorder.nameAt(2, now), c.kept) << c.what;
+        std::ostringstream out;
+        writeHistoryCsv(out, recorder, 2);
+        bool strict = false;
+        const std::vector<Row> rows = parseCsv(out.str(), &strict);
+        EXPECT_TRUE(strict) << c.what << ": " << out.str();
+        ASSERT_EQ(rows.size(), 2u) << c.what << ": " << out.str();
+        ASSERT_EQ(rows[1].size(), rows[0].size()) << c.what;
+        EXPECT_EQ(rows[1][2], c.kept) << c.what;
+        EXPECT_EQ(rows[1][3], "S2") << c.what;  // the columns after the name stay in place
+    }
+}
+
 TEST(HistoryCsv, TimesAreIsoUtcWithMilliseconds) {
     EXPECT_EQ(isoUtc(0), "1970-01-01T00:00:00.000Z");
     EXPECT_EQ(isoUtc(951'782'400'123), "2000-02-29T00:00:00.123Z");

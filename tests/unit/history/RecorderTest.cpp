@@ -220,6 +220,9 @@ TEST(RecorderInTheProgram, RepeatedReadingRecordsLossAndRegain) {
     for (const Event& e : recorder.events())
         log.push_back(std::to_string(e.timeMs) + " " + std::to_string(e.channel) + " " + kindName(e.kind));
     EXPECT_EQ(log, (std::vector<std::string>{"4220 2 lock_lost", "8220 2 lock_regained", "12500 0 no_answer"}));
+    // The unanswered read opened the outage the charts break at, and nothing has ended it.
+    EXPECT_EQ(std::vector<Outage>(recorder.outages().begin(), recorder.outages().end()),
+              (std::vector<Outage>{{12500, 12500, true}}));
 }
 
 }  // namespace
