@@ -25,6 +25,10 @@ dissect() { tshark -n -r "$capture" -V -O ktnet "$@" 2>"$work/stderr"; }
 
 installed=$(dissect)
 installed_err=$(grep -v '^Running as user' "$work/stderr")
+# On a machine with the package installed, the system's copy loads first and the unpacked one steps aside.
+if [ -e "$plugin_dir/ktnet.lua" ]; then
+  installed_err=$(grep -v "KT-Net is already loaded from $plugin_dir/ktnet.lua" <<<"$installed_err" || true)
+fi
 frames=$(tshark -n -r "$capture" 2>/dev/null | wc -l)
 ktnet_frames=$(tshark -n -r "$capture" -Y ktnet 2>/dev/null | wc -l)
 [ "$frames" -gt 0 ] && [ "$ktnet_frames" -eq "$frames" ] || fail "the installed dissector decodes $ktnet_frames of $frames packets"
