@@ -9,6 +9,7 @@ set(layers
   "model"
   "channel link"
   "device settings status"
+  "events"
   "ui"
   "history headless"
   "sim platform/fake platform/qt"

@@ -1,5 +1,5 @@
-// The receive path and the exchange: one request open in any state, then datagrams from the device, from the
-// device's other port, from another host and from the device's address written another way, with time passing
+// The receive path and the exchange: one request open in any state, then datagrams from the device, from another
+// port of its address, from another host and from the device's address written another way, with time passing
 // between them so that the response timers act on what was taken (identification, status pages, programming).
 #include "FuzzCommon.h"
 
@@ -33,7 +33,7 @@ struct Exchange {
         const std::uint16_t port = app.link.commandPort;
         const std::pair<const char*, std::uint16_t> where[] = {
             {kDevice, port}, {kDevice, static_cast<std::uint16_t>(port + 1)}, {"127.0.0.3", port},
-            {"127.000.000.002", static_cast<std::uint16_t>(port + 2)}};
+            {"127.000.000.002", port}};
         for (const auto& [address, p] : where) {
             peers.push_back(t.env.network.createSocket());
             std::string error;
@@ -76,7 +76,7 @@ struct Exchange {
 
     test::TestApp& t;
     App& app;
-    std::vector<std::unique_ptr<DatagramSocket>> peers;  // the device, its other port, another host, the device again
+    std::vector<std::unique_ptr<DatagramSocket>> peers;  // the device, another port, another host, the device again
 };
 
 bool hasMagic(const Bytes& d) { return d.size() >= 6 && std::equal(d.begin(), d.begin() + 6, "KT-Net"); }
@@ -113,9 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(app.link.reply().size() >= std::max(bufferBefore, DeviceLink::kReplyBufferSize),
                     "the reply buffer shrank");
         fuzz::check(app.link.replyLength() <= app.link.reply().size(), "the reply length past the buffer's end");
-        // The device's address, however written and from whichever port, is the device; 127.0.0.3 is not.
+        // The device's address, however written, from its command port is the device; another port of its
+        // address or 127.0.0.3 is not.
         const bool taken =
-            from != 2 && listening && sentToDevice && hasMagic(datagram) && expectsReply(stateBefore);
+            (from == 0 || from == 3) && listening && sentToDevice && hasMagic(datagram) && expectsReply(stateBefore);
         if (!taken) {
             fuzz::check(app.link.replyLength() == lengthBefore && app.link.state() == stateBefore,
                         "a datagram that is not the reply changed the exchange (from peer " + std::to_string(from) +

@@ -31,10 +31,4 @@ struct Event {
 const char* kindName(EventKind kind);
 std::optional<EventKind> kindFromName(const std::string& name);
 
-// The event a comment line text stands for, when it reports something of the device; a text the comment line
-// shows for other reasons (a settings file, a help document, a frequency check) gives none.
-std::optional<EventKind> eventOfComment(const std::string& text);
-// True for texts that prove a reply came (a result of a general control, a reading, a programming step).
-bool commentMeansAnswer(const std::string& text);
-
 }  // namespace vm::history

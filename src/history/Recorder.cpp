@@ -1,6 +1,8 @@
 #include "history/Recorder.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace vm::history {
 namespace {
@@ -14,9 +16,19 @@ std::string durationText(std::int64_t ms) {
     return std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
 }
 
-// Reports after which the read in progress brings no reading.
-bool meansNoReading(std::optional<EventKind> kind) {
-    return kind == EventKind::NoAnswer || kind == EventKind::SizeError || kind == EventKind::SendFailed;
+// The event an outcome stands for in the log, with its text; none for the outcomes that are no news.
+std::optional<std::pair<EventKind, const char*>> logged(events::Outcome outcome) {
+    using events::Outcome;
+    switch (outcome) {
+    case Outcome::NoAnswer:
+    case Outcome::NoStatus: return std::pair{EventKind::NoAnswer, "The device does not answer"};
+    case Outcome::WrongSize: return std::pair{EventKind::SizeError, "A reply of the wrong size"};
+    case Outcome::SendFailed: return std::pair{EventKind::SendFailed, "A request could not be sent"};
+    case Outcome::ProgrammingDone: return std::pair{EventKind::ProgrammingDone, "Programming done"};
+    case Outcome::ProgrammingAborted: return std::pair{EventKind::ProgrammingFailed, "Programming aborted"};
+    case Outcome::ResetFinished: return std::pair{EventKind::Reset, "The device restarted"};
+    default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -24,7 +36,7 @@ bool meansNoReading(std::optional<EventKind> kind) {
 Recorder::Recorder(Clock now, std::size_t capacity)
     : now_(std::move(now)), channels_{Channel(capacity), Channel(capacity), Channel(capacity), Channel(capacity)} {}
 
-void Recorder::recordReadings(const StatusReadings& readings) {
+void Recorder::recordReadings(const events::StatusReadings& readings) {
     const std::int64_t t = now_();
     deviceAnswered(t);
     outageEnded(t);
@@ -82,19 +94,19 @@ std::string Recorder::nameAt(int channel, std::int64_t timeMs) const {
     return name;
 }
 
-void Recorder::commentChanged(const std::string& text) {
+void Recorder::exchangeEnded(events::Outcome outcome) {
     const std::int64_t t = now_();
-    const std::optional<EventKind> kind = eventOfComment(text);
-    if (commentMeansAnswer(text)) deviceAnswered(t);
+    if (events::isAnswer(outcome)) deviceAnswered(t);
     // A reply of the wrong length is an answer, but still no reading.
-    if (meansNoReading(kind)) readingFailed(t);
-    else if (commentMeansAnswer(text)) outageEnded(t);
-    if (!kind) return;
-    if (*kind == EventKind::NoAnswer) {
+    if (events::bringsNoReading(outcome)) readingFailed(t);
+    else if (events::isAnswer(outcome)) outageEnded(t);
+    const auto event = logged(outcome);
+    if (!event) return;
+    if (event->first == EventKind::NoAnswer) {
         if (silent_) return;  // one event for a silence, however many reads go unanswered
         silent_ = true;
     }
-    publish({t, 0, *kind, false, text});
+    publish({t, 0, event->first, false, event->second});
 }
 
 void Recorder::deviceAnswered(std::int64_t timeMs) {
@@ -131,15 +143,12 @@ std::size_t Recorder::memoryBytesWhenFull() const {
     return channels_.size() * channels_[0].ring.capacity() * sizeof(Sample);
 }
 
-std::function<void()> attach(Recorder& recorder, App& app) {
-    app.onStatusReadings = [&recorder](const StatusReadings& r) { recorder.recordReadings(r); };
-    const std::string comment = app.commentLine().name();
-    const int id = app.model.addObserver([&recorder, comment](const Component& c, Property p) {
-        if (p == Property::Text && c.name() == comment) recorder.commentChanged(c.text());
-    });
-    return [&app, id] {
-        app.onStatusReadings = nullptr;
-        app.model.removeObserver(id);
+std::function<void()> attach(Recorder& recorder, events::EventBus& events) {
+    const int status = events.status.add([&recorder](const events::StatusEvent& e) { recorder.recordReadings(e.readings); });
+    const int device = events.device.add([&recorder](const events::DeviceEvent& e) { recorder.exchangeEnded(e.outcome); });
+    return [&events, status, device] {
+        events.status.remove(status);
+        events.device.remove(device);
     };
 }
 

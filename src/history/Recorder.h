@@ -3,10 +3,11 @@
 // the outages, the times when no reading could come.
 #pragma once
 
+#include "events/EventBus.h"
 #include "history/Event.h"
 #include "history/Periods.h"
 #include "history/SignalRing.h"
-#include "ui/App.h"
+#include "model/PanelTables.h"
 
 #include <array>
 #include <cstdint>
@@ -31,9 +32,9 @@ public:
     explicit Recorder(Clock now, std::size_t capacityPerChannel = kDefaultCapacity);
 
     // One status reply: a sample per channel, and the lock events it implies.
-    void recordReadings(const StatusReadings& readings);
-    // The comment line changed to `text`.
-    void commentChanged(const std::string& text);
+    void recordReadings(const events::StatusReadings& readings);
+    // How an exchange with the device ended.
+    void exchangeEnded(events::Outcome outcome);
 
     const SignalRing& ring(int channel) const { return channels_.at(index(channel)).ring; }
     // The channel's name at a time (the last one it carried at or before it).
@@ -80,7 +81,8 @@ private:
     std::vector<std::function<void()>> sampleListeners_;
 };
 
-// Feeds a recorder from a running program: its status readings and its comment line. Undone by the returned call.
-std::function<void()> attach(Recorder& recorder, App& app);
+// Feeds a recorder from a running program's events: its status readings and its exchanges' outcomes. Undone by
+// the returned call.
+std::function<void()> attach(Recorder& recorder, events::EventBus& events);
 
 }  // namespace vm::history

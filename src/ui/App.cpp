@@ -1,5 +1,7 @@
 #include "ui/App.h"
 
+#include "ui/CommentLine.h"
+
 #include "ui/GeneralControls.h"
 #include "ui/SettingsControls.h"
 #include "ui/Wiring.h"
@@ -30,7 +32,8 @@ App::App(Platform& p, Timers&& timers)
       link(p.network, std::move(timers.general), std::move(timers.reading)) {
     repetitionTimer->setInterval(timing::kRepetitionMs);
     lampTimer->setInterval(timing::kLampMs);
-    link.onSendFailed = [this] { setComment(texts::kCommError); };
+    link.onSendFailed = [this] { events.publish(events::Outcome::SendFailed); };
+    wireCommentLine(*this);
     wireHandlers();
 }
 

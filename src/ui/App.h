@@ -3,6 +3,7 @@
 #pragma once
 
 #include "channel/ChannelTable.h"
+#include "events/EventBus.h"
 #include "link/DeviceLink.h"
 #include "model/MainWindow.h"
 #include "platform/Bytes.h"
@@ -29,8 +30,7 @@ inline constexpr const char* kNoAnswerReading = "Not found device !   Device ans
 inline constexpr const char* kSizeError = "Unknown message ! (Size Error)";
 }  // namespace texts
 
-// The decoded blocks of one status reply, channel 1 first.
-using StatusReadings = std::array<std::variant<status::QpskReading, status::S2Reading>, 4>;
+using events::StatusReadings;
 
 // The identification and general controls: what the user selected and what the device said it is.
 struct GeneralState {
@@ -82,8 +82,8 @@ struct App {
     bool buffersReleased = false;
     std::uint16_t streamPort = 59922;          // "portTs" of the settings, kept for writing back
 
-    // Told of every status reply the dispatch takes apart, for whoever keeps readings over time.
-    std::function<void(const StatusReadings&)> onStatusReadings;
+    // Every exchange's outcome and every decoded status reply, for the comment line, the history and the rest.
+    events::EventBus events;
 
     // Names of the start-up steps as they ran, for tests of the order.
     std::vector<std::string> startupLog;

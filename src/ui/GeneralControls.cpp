@@ -95,7 +95,7 @@ void resetDevice(App& app) {
     app.link.begin(ExchangeState::Reset);
     app.link.deactivate();  // no reply to a reset is ever received
     app.model["FormQ"].setEnabled(false);
-    app.setComment("Connection brake ... OK !");
+    app.events.publish(events::Outcome::ResetStarted);
     app.model["Panel25"].setColour(kResetLampRed);
 }
 
@@ -103,21 +103,21 @@ void finishReset(App& app) {
     clearMemos(app);
     app.model["FormQ"].setEnabled(true);
     app.model["Panel25"].setColour(colours::kLampOff);
-    app.setComment("Reset process finished !");
+    app.events.publish(events::Outcome::ResetFinished);
 }
 
 void showNoAnswer(App& app) {
     clearMemos(app);
-    app.setComment(texts::kNoAnswerGeneral);
+    app.events.publish(events::Outcome::NoAnswer);
 }
 
 bool showIdentity(App& app) {
     if (app.link.replyLength() < frames::identity::kMinimumBytes) {
-        app.setComment(texts::kSizeError);
+        app.events.publish(events::Outcome::WrongSize);
         return false;
     }
     const Identity id = decodeIdentity(app.link.reply());
-    app.setComment(texts::kComment);
+    app.events.publish(events::Outcome::Identified, id);
     const int code = id.typeCode;
     app.model["Label38"].setText(deviceName(app, code));
     Component& type = app.model["Label39"];

@@ -38,10 +38,6 @@ void setSingleMode(App& app) {
     readButton(app).setEnabled(true);
 }
 
-bool qpskBoardIn(const App& app, int channel) {
-    return status::isQpskBlock(status::blockOfReply(app.link.reply(), channel));
-}
-
 PageTarget pageTarget(App& app, Family family, int channel) {
     return {channel, app.window.panel(family, channel), app.channels.at(channel, 0),
             app.window.about("Label" + std::to_string(channel)), app.platform.locale.formats()};
@@ -108,37 +104,45 @@ void readOrProgram(App& app) {
     for (ChannelPanel* p : panels) resetPanelForReading(*p);
 }
 
+void showReading(App& app, int channel, const StatusReadings::value_type& reading) {
+    if (!app.statusDisplayEnabled || channel < 1 || channel > 4) return;
+    if (const auto* q = std::get_if<status::QpskReading>(&reading)) showQpskPage(*q, pageTarget(app, Family::Qpsk, channel));
+    else showS2Page(std::get<status::S2Reading>(reading), pageTarget(app, Family::S2, channel));
+}
+
 void showStatusPage(App& app, int channel, Family family) {
     if (!app.statusDisplayEnabled || channel < 1 || channel > 4) return;
     const auto block = status::blockOfReply(app.link.reply(), channel);
-    if (family == Family::Qpsk) showQpskPage(status::decodeQpskBlock(block), pageTarget(app, family, channel));
-    else showS2Page(status::decodeS2Block(block), pageTarget(app, family, channel));
+    if (family == Family::Qpsk) showReading(app, channel, status::decodeQpskBlock(block));
+    else showReading(app, channel, status::decodeS2Block(block));
 }
 
 void showStatusReply(App& app) {
     if (app.link.replyLength() != frames::kStatusReplyBytes) {
-        app.setComment(texts::kSizeError);
+        app.events.publish(events::Outcome::WrongSize);
         return;
     }
-    app.setComment(texts::kComment);
     StatusReadings readings;
     for (int ch = 1; ch <= 4; ++ch) {
-        const bool qpsk = qpskBoardIn(app, ch);
         const auto block = status::blockOfReply(app.link.reply(), ch);
-        if (qpsk) readings[ch - 1] = status::decodeQpskBlock(block);
+        if (status::isQpskBlock(block)) readings[ch - 1] = status::decodeQpskBlock(block);
         else readings[ch - 1] = status::decodeS2Block(block);
+    }
+    // The comment line is told first, as the window has always said "Comment:" before filling the panels.
+    app.events.publishStatus(readings);
+    for (int ch = 1; ch <= 4; ++ch) {
+        const bool qpsk = std::holds_alternative<status::QpskReading>(readings[ch - 1]);
         showFamily(app, ch, qpsk ? 1 : 2);
         if (ch == 1) {
             app.model["DVBS1"].setChecked(qpsk);
             app.model["DVBS2"].setChecked(!qpsk);
         }
-        showStatusPage(app, ch, qpsk ? Family::Qpsk : Family::S2);
+        showReading(app, ch, readings[ch - 1]);
     }
-    if (app.onStatusReadings) app.onStatusReadings(readings);
 }
 
 void showNoStatus(App& app) {
-    app.setComment(texts::kNoAnswerReading);
+    app.events.publish(events::Outcome::NoStatus);
     // The status pages read the whole status reply, so the no-answer redraw must clear all of it.
     app.link.zeroReply(frames::kStatusReplyBytes);
     for (int ch = 1; ch <= 4; ++ch) {

@@ -1,6 +1,7 @@
 // The monitoring read cycle: single and repeated reading, the read request and the status reply into the pages.
 #pragma once
 
+#include "events/DeviceEvents.h"
 #include "model/PanelTables.h"
 
 namespace vm {
@@ -19,7 +20,9 @@ void requestStatus(App& app);
 void showStatusReply(App& app);
 // The reading timer with nothing received: every panel on screen redrawn from an all-zero status.
 void showNoStatus(App& app);
-// Block `channel` of the reply in the link into that channel's page of `family` (while the status display is on).
+// A reading into its channel's page of the reading's family (while the status display is on).
+void showReading(App& app, int channel, const events::StatusReadings::value_type& reading);
+// Block `channel` of the reply in the link, decoded as `family`, into that channel's page of `family`.
 void showStatusPage(App& app, int channel, Family family);
 // The fields of a panel as a read from the device (and the read-only mode) leaves them before the reply.
 void resetPanelForReading(ChannelPanel& panel);

@@ -56,7 +56,7 @@ void startProgramming(App& app) {
 
 void programmingAcknowledged(App& app, ExchangeState next) {
     if (app.link.replyLength() != frames::kProgrammingAckBytes) {
-        app.setComment(texts::kSizeError);
+        app.events.publish(events::Outcome::WrongSize);
         return;
     }
     if (next == ExchangeState::LoadData) clearMemos(app);
@@ -65,8 +65,8 @@ void programmingAcknowledged(App& app, ExchangeState next) {
 }
 
 void programmingFinished(App& app) {
-    app.setComment(app.link.replyLength() == frames::kProgrammingAckBytes ? "Device programming process succesfully!"
-                                                                         : "Device Programming process aborted !");
+    app.events.publish(app.link.replyLength() == frames::kProgrammingAckBytes ? events::Outcome::ProgrammingDone
+                                                                             : events::Outcome::ProgrammingAborted);
 }
 
 void storeChannel(App& app, int ch, Family family) {

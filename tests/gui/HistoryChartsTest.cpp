@@ -54,10 +54,10 @@ struct History {
     // f a request not sent, a an answer that is no reading. Channel 1 holds a QPSK board, the others S2 boards.
     void run(const std::string& steps, double levelDbm = -40) {
         for (char c : steps) {
-            if (c == 'n') recorder.commentChanged(texts::kNoAnswerReading);
-            else if (c == 's') recorder.commentChanged(texts::kSizeError);
-            else if (c == 'f') recorder.commentChanged(texts::kCommError);
-            else if (c == 'a') recorder.commentChanged("Output Selector setting process successfully !");
+            if (c == 'n') recorder.exchangeEnded(events::Outcome::NoStatus);
+            else if (c == 's') recorder.exchangeEnded(events::Outcome::WrongSize);
+            else if (c == 'f') recorder.exchangeEnded(events::Outcome::SendFailed);
+            else if (c == 'a') recorder.exchangeEnded(events::Outcome::OutputSelected);
             else recorder.recordReadings({qpsk(90 + (nowMs / 2000) % 40), s2(c != 'u', levelDbm), s2(true), s2(true)});
             nowMs += 2000;
         }

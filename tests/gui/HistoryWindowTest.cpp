@@ -101,7 +101,7 @@ TEST(HistoryWindows, ShowALockLossShadedAndFilteredByChannel) {
     HistoryFeature& f = s.program->history();
     for (bool locked : {true, false, false, true})
         f.recorder().recordReadings({s2(true), s2(true), s2(locked), s2(false)});
-    s.program->app().setComment("Not found device !   Device answer not received !");
+    s.program->app().events.publish(events::Outcome::NoStatus);
 
     HistoryWindow& h = f.historyWindow();
     h.show();

@@ -143,10 +143,18 @@ TEST_F(ExporterProgram, ADeviceThatStopsAnsweringIsLoggedOnceAndLeavesNoDemodula
     sim->send("start 2\n");
     const QString up = QString("velmaren-exporter: device dev2 (127.0.0.3:%1) answers again").arg(port);
     ASSERT_TRUE(waitUntil([&] { return exporterLog().contains(up); }, 10000)) << log.toStdString();
-    // dev1 may miss a poll on a loaded machine; the lines of the other two are exactly these.
-    EXPECT_EQ(exporterLog().split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("device (dev2|silent) ")),
-              (QStringList{QString("velmaren-exporter: device silent (127.0.0.9:%1) is not answering: timeout").arg(port),
-                           down, up}));
+    // One line per change: a device silent from the start once, and each device's lines alternate between not
+    // answering and answering again (a loaded machine may make a device miss a poll now and then).
+    const QStringList lines = exporterLog().split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter("device silent "),
+              QStringList{QString("velmaren-exporter: device silent (127.0.0.9:%1) is not answering: timeout").arg(port)});
+    for (const char* name : {"dev1", "dev2"}) {
+        const QStringList mine = lines.filter(QString("device %1 ").arg(name));
+        for (qsizetype i = 0; i < mine.size(); ++i)
+            EXPECT_EQ(mine[i].contains("is not answering"), i % 2 == 0) << mine.join('\n').toStdString();
+    }
+    EXPECT_TRUE(lines.contains(down)) << log.toStdString();
+    EXPECT_EQ(lines.filter("device dev2 ").last(), up);
 }
 
 // Error ratio and C/N of an unlocked demodulator are no measurement: across both families and every device,

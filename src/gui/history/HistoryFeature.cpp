@@ -35,7 +35,7 @@ HistoryFeature::HistoryFeature(App& app, View& view)
     recorder_.addSampleListener([this] {
         if (historyWindow_) historyWindow_->readingsChanged();
     });
-    detach_ = history::attach(recorder_, app_);
+    detach_ = history::attach(recorder_, app_.events);
     addMenuEntries(view);
 }
 

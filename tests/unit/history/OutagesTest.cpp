@@ -28,10 +28,10 @@ struct Script {
             StatusReadings readings{s2(c != 'u'), s2(true), s2(true), s2(true)};
             if (c == 'q') readings[0] = status::QpskReading{};
             switch (c) {
-            case 'n': recorder.commentChanged(texts::kNoAnswerReading); break;
-            case 's': recorder.commentChanged(texts::kSizeError); break;
-            case 'f': recorder.commentChanged(texts::kCommError); break;
-            case 'a': recorder.commentChanged("Output Selector setting process successfully !"); break;
+            case 'n': recorder.exchangeEnded(events::Outcome::NoStatus); break;
+            case 's': recorder.exchangeEnded(events::Outcome::WrongSize); break;
+            case 'f': recorder.exchangeEnded(events::Outcome::SendFailed); break;
+            case 'a': recorder.exchangeEnded(events::Outcome::OutputSelected); break;
             default: recorder.recordReadings(readings);
             }
             nowMs += 1000;

@@ -164,30 +164,31 @@ TEST_F(RecorderOnVirtualTime, StaysBoundedAfterAHundredThousandReadings) {
     EXPECT_EQ(recorder.nameAt(1, recorder.ring(1).at(0).timeMs), "Sat one");
 }
 
-TEST_F(RecorderOnVirtualTime, DeviceEventsFromTheCommentLine) {
-    recorder.commentChanged(texts::kNoAnswerReading);
-    recorder.commentChanged(texts::kNoAnswerGeneral);  // the same silence
-    feed("1");                                          // a reading: the device is back
-    recorder.commentChanged(texts::kSizeError);
-    recorder.commentChanged(texts::kComment);
-    recorder.commentChanged("Project name: x    Date of last saving: y");
-    recorder.commentChanged("Device programming process succesfully!");
-    recorder.commentChanged("Device Programming process aborted !");
-    recorder.commentChanged(texts::kNoAnswerGeneral);
-    recorder.commentChanged("Output Selector setting process successfully !");  // a reply: back again
-    recorder.commentChanged("Connection brake ... OK !");
-    recorder.commentChanged("Reset process finished !");
-    recorder.commentChanged(texts::kCommError);
+TEST_F(RecorderOnVirtualTime, DeviceEventsFromTheExchangesOutcomes) {
+    using events::Outcome;
+    recorder.exchangeEnded(Outcome::NoStatus);
+    recorder.exchangeEnded(Outcome::NoAnswer);  // the same silence
+    feed("1");                                  // a reading: the device is back
+    recorder.exchangeEnded(Outcome::WrongSize);
+    recorder.exchangeEnded(Outcome::ProgrammingDone);
+    recorder.exchangeEnded(Outcome::ProgrammingAborted);
+    recorder.exchangeEnded(Outcome::NoAnswer);
+    recorder.exchangeEnded(Outcome::OutputSelected);  // a reply: back again
+    recorder.exchangeEnded(Outcome::ResetStarted);
+    recorder.exchangeEnded(Outcome::ResetFinished);
+    recorder.exchangeEnded(Outcome::SendFailed);
+    recorder.exchangeEnded(Outcome::NoAnswer);
+    recorder.exchangeEnded(Outcome::Identified);      // an identification is a reply too
 
     EXPECT_EQ(kinds(), (std::vector<EventKind>{EventKind::NoAnswer, EventKind::Answering, EventKind::SizeError,
                                                EventKind::ProgrammingDone, EventKind::ProgrammingFailed,
                                                EventKind::NoAnswer, EventKind::Answering, EventKind::Reset,
-                                               EventKind::SendFailed}));
+                                               EventKind::SendFailed, EventKind::NoAnswer, EventKind::Answering}));
     for (const Event& e : seen) {
         EXPECT_EQ(e.channel, 0);
         EXPECT_FALSE(e.alarm);
     }
-    EXPECT_EQ(seen[0].text, texts::kNoAnswerReading);
+    EXPECT_EQ(seen[0].text, "The device does not answer");
 }
 
 // The program on virtual time against the simulator, repeated reading, channel 2 without signal in replies 3 and 4,
@@ -205,7 +206,7 @@ TEST(RecorderInTheProgram, RepeatedReadingRecordsLossAndRegain) {
     ASSERT_TRUE(simulator.start(&error)) << error;
 
     Recorder recorder([&t] { return t.env.clock.elapsedMs(); });
-    const auto detach = attach(recorder, t.app);
+    const auto detach = attach(recorder, t.app.events);
     ASSERT_TRUE(t.app.model.userClick("RadioButton1"));
     t.advance(200 + 5 * 2000 + 500);  // six reads
     simulator.stop();
