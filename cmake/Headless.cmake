@@ -61,3 +61,11 @@ if(TARGET bench_exporter_scrapes)
   target_compile_definitions(bench_exporter_scrapes PRIVATE VELMAREN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(bench_exporter_scrapes velmaren-sim velmaren-exporter)
 endif()
+
+# The headless programs link no controller of the window (src/ui), checked on their symbols.
+if(VELMAREN_TESTS)
+  add_test(NAME HeadlessProgramsLinkNoController
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/check-no-controller.sh
+                   "$<TARGET_FILE:velmaren-cli> $<TARGET_FILE:velmaren-exporter>" $<TARGET_OBJECTS:velmaren_core>)
+  set_tests_properties(HeadlessProgramsLinkNoController PROPERTIES LABELS unit TIMEOUT 60)
+endif()
