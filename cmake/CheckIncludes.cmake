@@ -1,5 +1,6 @@
 # Lists the folder-to-folder includes of src/ and apps/ and fails on an include that goes up the layers, sideways
-# between two folders of one layer, into a folder that belongs to no layer, or round in a cycle.
+# between two folders of one layer, into a folder that belongs to no layer, or round in a cycle; and on files of one
+# folder that depend on each other round in a cycle (a header and its source count as one file).
 #   cmake -DSOURCE_DIR=<repository> -P cmake/CheckIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 #
@@ -39,6 +40,7 @@ endfunction()
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
      "${SOURCE_DIR}/apps/*.h" "${SOURCE_DIR}/apps/*.cpp")
 set(edges "")
+set(unit_edges "")
 set(failures "")
 foreach(source IN LISTS sources)
   if(source MATCHES "^apps/")
@@ -55,6 +57,14 @@ foreach(source IN LISTS sources)
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" header "${line}")
     folder_of("${header}" to)
+    # Inside a folder the files' own dependencies, for the cycle check below.
+    if(to STREQUAL from AND NOT to STREQUAL "" AND EXISTS "${SOURCE_DIR}/src/${header}")
+      string(REGEX REPLACE "\\.(h|cpp)$" "" unit_from "${source}")
+      string(REGEX REPLACE "\\.(h|cpp)$" "" unit_to "src/${header}")
+      if(NOT unit_from STREQUAL unit_to)
+        list(APPEND unit_edges "${unit_from}>${unit_to}")
+      endif()
+    endif()
     # Includes of the tests' support files and of headers next to the file are not folder edges.
     if(to STREQUAL "" OR to STREQUAL from OR NOT EXISTS "${SOURCE_DIR}/src/${header}")
       continue()
@@ -82,9 +92,40 @@ foreach(edge IN LISTS edges)
   endif()
 endforeach()
 
+# Files of one folder in a cycle: drop, again and again, the dependencies on files that depend on nothing left;
+# what remains runs round a cycle or into one.
+list(REMOVE_DUPLICATES unit_edges)
+set(remaining ${unit_edges})
+set(dropped TRUE)
+while(dropped)
+  set(dropped FALSE)
+  set(depending "")
+  foreach(e IN LISTS remaining)
+    string(REPLACE ">" ";" ends "${e}")
+    list(GET ends 0 a)
+    list(APPEND depending "${a}")
+  endforeach()
+  set(kept "")
+  foreach(e IN LISTS remaining)
+    string(REPLACE ">" ";" ends "${e}")
+    list(GET ends 1 b)
+    if(b IN_LIST depending)
+      list(APPEND kept "${e}")
+    else()
+      set(dropped TRUE)
+    endif()
+  endforeach()
+  set(remaining ${kept})
+endwhile()
+if(remaining)
+  string(REPLACE ";" ", " text "${remaining}")
+  string(REPLACE ">" " -> " text "${text}")
+  list(APPEND failures "files of one folder in a cycle: ${text}")
+endif()
+
 if(failures)
   list(REMOVE_DUPLICATES failures)
   string(REPLACE ";" "\n  " text "${failures}")
   message(FATAL_ERROR "Include layers broken:\n  ${text}")
 endif()
-message(STATUS "Include layers: ${rank} layers, no upward include, no cycle")
+message(STATUS "Include layers: ${rank} layers, no upward include, no cycle between folders or between files of one")

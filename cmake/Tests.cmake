@@ -53,3 +53,7 @@ endif()
 add_test(NAME IncludeLayers
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
 set_tests_properties(IncludeLayers PROPERTIES LABELS unit TIMEOUT 60)
+add_test(NAME IncludeCheckFindsAPlantedCycle
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/planted-include-cycle
+                 -P ${CMAKE_SOURCE_DIR}/tests/support/PlantedIncludeCycle.cmake)
+set_tests_properties(IncludeCheckFindsAPlantedCycle PROPERTIES LABELS unit TIMEOUT 60)

@@ -1,12 +1,10 @@
 #include "model/Component.h"
 
-#include "model/ComponentModel.h"
-
 #include <algorithm>
 
 namespace vm {
 
-Component::Component(ComponentModel* owner, std::string name, Kind kind, std::string parent)
+Component::Component(ComponentOwner* owner, std::string name, Kind kind, std::string parent)
     : owner_(owner), name_(std::move(name)), kind_(kind), parent_(std::move(parent)) {}
 
 void Component::notify(Property p) {

@@ -7,6 +7,7 @@
 
 namespace vm {
 
+class Component;
 class ComponentModel;
 
 enum class Kind {
@@ -31,9 +32,19 @@ struct Geometry {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
+// What a component tells the model that holds it: each change, and a button of a group going down.
+class ComponentOwner {
+public:
+    virtual void changed(const Component& c, Property p) = 0;
+    virtual void applyGroupRule(Component& button) = 0;
+
+protected:
+    ~ComponentOwner() = default;
+};
+
 class Component {
 public:
-    Component(ComponentModel* owner, std::string name, Kind kind, std::string parent);
+    Component(ComponentOwner* owner, std::string name, Kind kind, std::string parent);
 
     const std::string& name() const { return name_; }
     Kind kind() const { return kind_; }
@@ -121,7 +132,7 @@ private:
     friend class ComponentModel;
     void notify(Property p);
 
-    ComponentModel* owner_;
+    ComponentOwner* owner_;
     std::string name_;
     Kind kind_;
     std::string parent_;

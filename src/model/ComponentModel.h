@@ -19,7 +19,7 @@ enum class Event {
     Close,     // a window's close button
 };
 
-class ComponentModel {
+class ComponentModel : public ComponentOwner {
 public:
     using Observer = std::function<void(const Component&, Property)>;
     using Handler = std::function<void(char key)>;
@@ -62,8 +62,8 @@ public:
     bool isActionable(const std::string& name) const;
 
     // Called by Component setters.
-    void changed(const Component& c, Property p);
-    void applyGroupRule(Component& button);
+    void changed(const Component& c, Property p) override;
+    void applyGroupRule(Component& button) override;
 
 private:
     std::map<std::string, std::unique_ptr<Component>> byName_;

@@ -1,6 +1,7 @@
 #include "ui/Exchanges.h"
 
 #include "link/Requests.h"
+#include "ui/ActivityLamp.h"
 #include "ui/App.h"
 #include "ui/GeneralControls.h"
 #include "ui/Monitoring.h"
@@ -8,8 +9,6 @@
 
 namespace vm {
 namespace {
-
-constexpr int kLampLit = rgb(64, 224, 32);  // 2154560
 
 std::uint8_t selectorBits(const App& app) { return static_cast<std::uint8_t>(app.general.selectedOutput & 0x0F); }
 
@@ -65,23 +64,6 @@ void wireExchanges(App& app) {
     app.link.setOutOfTurn(ResponseTimer::General, [&app] { showIdentity(app); }, [&app] { showNoAnswer(app); });
     app.link.setOutOfTurn(ResponseTimer::Reading, nullptr, [&app] { showNoStatus(app); });
     app.lampTimer->onTimer = [&app] { lampOff(app); };
-}
-
-void lampOn(App& app) {
-    app.model["Panel24"].setColour(kLampLit);
-    app.lampTimer->setEnabled(true);
-}
-
-void lampOff(App& app) {
-    app.lampTimer->setEnabled(false);
-    app.model["Panel24"].setColour(colours::kLampOff);
-}
-
-void clearMemos(App& app) {
-    for (int ch = 1; ch <= 4; ++ch) {
-        app.window.qpsk(ch).memo->clearLines();
-        app.window.s2(ch).memo->clearLines();
-    }
 }
 
 }  // namespace vm

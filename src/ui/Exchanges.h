@@ -1,6 +1,5 @@
 // The exchange table: for every state of the exchange with the device, the request it sends, the timer that waits
-// for the reply, how soon a reply ends the wait, and what the timer does after a reply or after silence. Also the
-// activity lamp that lights for each request.
+// for the reply, how soon a reply ends the wait, and what the timer does after a reply or after silence.
 #pragma once
 
 #include "link/Exchange.h"
@@ -15,9 +14,5 @@ struct App;
 std::vector<ExchangeStep> exchangeTable(App& app);
 // Gives the link its table and its out-of-turn handlers, and the lamp its timer.
 void wireExchanges(App& app);
-
-void lampOn(App& app);   // Panel24 lit, the lamp timer started
-void lampOff(App& app);  // the lamp timer: Panel24 unlit
-void clearMemos(App& app);  // empties Memo1..Memo8
 
 }  // namespace vm

@@ -5,7 +5,7 @@
 #include "platform/Latin1.h"
 #include "settings/ProfileFile.h"
 #include "ui/App.h"
-#include "ui/Exchanges.h"
+#include "ui/ActivityLamp.h"
 #include "ui/Monitoring.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "status/StatusBlock.h"
 #include "status/StatusPages.h"
 #include "ui/App.h"
-#include "ui/Exchanges.h"
+#include "ui/ActivityLamp.h"
 #include "ui/ProgrammingControls.h"
 #include "ui/ViewSwitch.h"
 #include "ui/Wiring.h"

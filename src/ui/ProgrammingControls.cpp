@@ -4,7 +4,7 @@
 #include "link/Frames.h"
 #include "ui/App.h"
 #include "ui/ChannelOps.h"
-#include "ui/Exchanges.h"
+#include "ui/ActivityLamp.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QtLoop.h"
+#include "ui/ActivityLamp.h"
 #include "ui/Exchanges.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/qt/QtPlatform.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/App.h"
+#include "ui/ActivityLamp.h"
 #include "ui/Exchanges.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"

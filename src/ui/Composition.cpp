@@ -1,7 +1,8 @@
+// The composition root: the program's creation, where every controller is wired to the window, the link and
+// the events; its start-up and its exit. App itself (ui/App.h) only holds what they share.
 #include "ui/App.h"
 
 #include "ui/CommentLine.h"
-
 #include "ui/GeneralControls.h"
 #include "ui/SettingsControls.h"
 #include "ui/Wiring.h"

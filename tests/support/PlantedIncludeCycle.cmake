@@ -1,0 +1,28 @@
+# The include check against a tree with two files of one folder that depend on each other (a header and the
+# other file's source): it must fail and name them. Also one clean tree, which it must pass.
+#   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -P tests/support/PlantedIncludeCycle.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(tree clean cycle)
+  set(root "${WORK_DIR}/${tree}")
+  file(REMOVE_RECURSE "${root}")
+  file(WRITE "${root}/src/model/Lamp.h" "#pragma once\n#include \"model/Panel.h\"\n")
+  file(WRITE "${root}/src/model/Panel.h" "#pragma once\n")
+  file(WRITE "${root}/src/model/Panel.cpp" "#include \"model/Panel.h\"\n")
+  if(tree STREQUAL "cycle")
+    file(APPEND "${root}/src/model/Panel.cpp" "#include \"model/Lamp.h\"\n")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${root} -P ${SOURCE_DIR}/cmake/CheckIncludes.cmake
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(tree STREQUAL "clean" AND NOT result EQUAL 0)
+    message(FATAL_ERROR "a tree without a cycle failed the check:\n${err}")
+  endif()
+  if(tree STREQUAL "cycle")
+    if(result EQUAL 0)
+      message(FATAL_ERROR "a cycle between two files of one folder passed the check")
+    endif()
+    if(NOT err MATCHES "files of one folder in a cycle: .*src/model/Panel -> src/model/Lamp")
+      message(FATAL_ERROR "the check failed without naming the cycle:\n${err}")
+    endif()
+  endif()
+endforeach()
+message(STATUS "a planted cycle fails the include check, a clean tree passes")
