@@ -5,7 +5,7 @@
 #include "platform/fake/FakeServices.h"
 #include "platform/fake/VirtualClock.h"
 #include "sim/SimDevice.h"
-#include "status/StatusPages.h"
+#include "pages/StatusPages.h"
 #include "ui/App.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@ set(layers
   "model"
   "channel link"
   "device settings status"
-  "events"
+  "events pages"
   "ui"
   "history headless"
   "sim platform/fake platform/qt"

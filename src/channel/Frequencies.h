@@ -49,6 +49,9 @@ std::string frequencyText(std::int32_t mhz);    // " 12000 MHz"
 std::string symbolRateText(std::int32_t ksps);  // "   27500  kS/s"
 std::string ifLabelText(std::int32_t mhz);      // "Satellite IF Frequency: 1400 MHz"
 
+// LnbSelector of an LNB frequency: its place in the fixed list, or 4 (the user's LNB) for any other value.
+int lnbSelectorFor(int mhz);
+
 // The LNB frequency a record's selector stands for; none for a selector outside 0..4.
 std::optional<std::int64_t> lnbFrequency(const ChannelMemory& record);
 

@@ -9,6 +9,12 @@ std::string frequencyText(std::int32_t mhz) { return " " + std::to_string(mhz) +
 std::string symbolRateText(std::int32_t ksps) { return "   " + std::to_string(ksps) + "  kS/s"; }
 std::string ifLabelText(std::int32_t mhz) { return "Satellite IF Frequency: " + std::to_string(mhz) + " MHz"; }
 
+int lnbSelectorFor(int mhz) {
+    for (std::size_t i = 0; i < kFixedLnbs.size(); ++i)
+        if (kFixedLnbs[i].frequency == mhz) return static_cast<int>(i);
+    return kUserLnbSelector;
+}
+
 std::optional<std::int64_t> lnbFrequency(const ChannelMemory& record) {
     const int s = record.LnbSelector;
     if (s >= 0 && s < static_cast<int>(kFixedLnbs.size())) return kFixedLnbs[static_cast<std::size_t>(s)].frequency;

@@ -1,8 +1,9 @@
 #include "ui/Monitoring.h"
 
 #include "link/Frames.h"
+#include "pages/StatusPages.h"
+#include "status/ReportedSet.h"
 #include "status/StatusBlock.h"
-#include "status/StatusPages.h"
 #include "ui/App.h"
 #include "ui/ActivityLamp.h"
 #include "ui/ProgrammingControls.h"
@@ -39,8 +40,8 @@ void setSingleMode(App& app) {
 }
 
 PageTarget pageTarget(App& app, Family family, int channel) {
-    return {channel, app.window.panel(family, channel), app.channels.at(channel, 0),
-            app.window.about("Label" + std::to_string(channel)), app.platform.locale.formats()};
+    return {channel, app.window.panel(family, channel), app.window.about("Label" + std::to_string(channel)),
+            app.platform.locale.formats()};
 }
 
 }  // namespace
@@ -106,6 +107,8 @@ void readOrProgram(App& app) {
 
 void showReading(App& app, int channel, const StatusReadings::value_type& reading) {
     if (!app.statusDisplayEnabled || channel < 1 || channel > 4) return;
+    // Record 0 of the channel keeps what the device reports, for the next programming.
+    std::visit([&app, channel](const auto& r) { status::reportInto(app.channels.at(channel, 0), r); }, reading);
     if (const auto* q = std::get_if<status::QpskReading>(&reading)) showQpskPage(*q, pageTarget(app, Family::Qpsk, channel));
     else showS2Page(std::get<status::S2Reading>(reading), pageTarget(app, Family::S2, channel));
 }

@@ -4,7 +4,7 @@
 #include "KtNetCapture.h"
 
 #include "QtLoop.h"
-#include "status/StatusPages.h"
+#include "pages/StatusPages.h"
 #include "support/TestApp.h"
 #include "ui/Monitoring.h"
 

@@ -1,7 +1,7 @@
 // A started application on the fake platform, with helpers to decode one reply through a page.
 #pragma once
 
-#include "status/StatusPages.h"
+#include "pages/StatusPages.h"
 #include "status/StatusBlock.h"
 #include "ui/Monitoring.h"
 #include "support/TestApp.h"

@@ -308,7 +308,7 @@ TEST_F(QpskPage, ShortRepliesReadAsZeros) {
     // However short the reply, the page reads no byte beyond its end.
     const Bytes cut(r.bytes().begin(), r.bytes().begin() + 100);
     showQpskPage(status::decodeQpskBlock(status::blockOfReply(cut, 1)),
-                 {1, t.app.window.qpsk(1), record0(1), c("AboutBox.Label1"), t.app.platform.locale.formats()});
+                 {1, t.app.window.qpsk(1), c("AboutBox.Label1"), t.app.platform.locale.formats()});
     EXPECT_EQ(c("Edit1").text(), "");
     EXPECT_EQ(memo("Memo1").size(), 7u);
     r.loadInto(t.app);

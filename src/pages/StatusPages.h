@@ -1,8 +1,8 @@
-// The status pages of both demodulator families: a reading into the channel panel's fields and memo, record 0 of the
-// channel (what the device reports, for the next programming) and the About box's version line.
+// The status pages of both demodulator families: a reading into the channel panel's fields and memo and the About
+// box's version line. What the device reports goes into record 0 of the channel's stored sets elsewhere
+// (status/ReportedSet.h), by the controller that shows the page.
 #pragma once
 
-#include "channel/ChannelTable.h"
 #include "model/MainWindow.h"
 #include "platform/LocaleFormats.h"
 #include "status/QpskReading.h"
@@ -13,7 +13,6 @@ namespace vm {
 struct PageTarget {
     int channel;            // 1..4
     ChannelPanel& panel;    // the family's panel of the channel
-    ChannelMemory& record0;
     Component& versionLabel;  // AboutBox.Label<channel>
     LocaleFormats locale;
 };

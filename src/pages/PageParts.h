@@ -1,8 +1,7 @@
-// What the two status pages share: the power state, the reported name, the frequencies of record 0, the date text
-// and the final memo text.
+// What the two status pages share: the power state, the reported name and frequencies, the date text and the final
+// memo text.
 #pragma once
 
-#include "channel/ChannelTable.h"
 #include "platform/LocaleFormats.h"
 #include "model/Component.h"
 
@@ -13,7 +12,7 @@ namespace vm {
 struct ChannelPanel;
 }
 
-namespace vm::status {
+namespace vm::pages {
 
 namespace colours {
 constexpr int kPowered = rgb(83, 198, 45);     // 2999891
@@ -29,10 +28,7 @@ inline constexpr const char* kSwitchedOffLine = "                    is switched
 // Sets the Standby / Power On pair and the power lamp.
 void showPower(ChannelPanel& panel, bool poweredOn);
 
-// LnbSelector of an LNB frequency: its place in the fixed list, or 4 for any other value.
-int lnbSelectorFor(int mhz);
-
-// The reported frequencies as record 0 takes them, and the channel frequency F = L + IF (L - IF when inverted).
+// The reported frequencies, and the channel frequency F = L + IF (L - IF when inverted).
 struct Frequencies {
     int lnb = 0;
     int intermediate = 0;
@@ -40,11 +36,11 @@ struct Frequencies {
     bool inverted = false;
     int channel() const { return inverted ? lnb - intermediate : lnb + intermediate; }
 };
-// Writes the frequencies into record 0 (IfNegative 1 for any non-zero inversion byte) and the panel's fields.
-void showFrequencies(ChannelPanel& panel, ChannelMemory& record0, const Frequencies& f);
+// The frequencies into the panel's fields.
+void showFrequencies(ChannelPanel& panel, const Frequencies& f);
 
-// The reported 50-byte Latin-1 name: the edit shows it up to the first zero byte, record 0 keeps all of it.
-void showName(ChannelPanel& panel, ChannelMemory& record0, const std::string& nameLatin1);
+// The reported 50-byte Latin-1 name: the edit shows it up to the first zero byte.
+void showName(ChannelPanel& panel, const std::string& nameLatin1);
 
 // Short date, one blank, long time; empty for a value that is no date of the years 100 to 9999.
 std::string dateText(double oleDate, const LocaleFormats& locale);
@@ -52,4 +48,4 @@ std::string dateText(double oleDate, const LocaleFormats& locale);
 // Sets the memo to exactly these lines.
 void setMemoText(Component& memo, std::vector<std::string> lines);
 
-}  // namespace vm::status
+}  // namespace vm::pages

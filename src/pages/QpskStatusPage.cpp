@@ -1,7 +1,7 @@
 // The QPSK (DVB-S) demodulator's status page: block n of the status reply into QPSK channel panel n.
+#include "pages/PageParts.h"
+#include "pages/StatusPages.h"
 #include "status/NumberFormat.h"
-#include "status/PageParts.h"
-#include "status/StatusPages.h"
 #include "status/QpskReading.h"
 #include "status/StatusTables.h"
 
@@ -14,14 +14,11 @@ namespace {
 constexpr const char* kVersionLabels[] = {"QPSK Demodulator - 1:     V ", "QPSK Demodulator - 2:     V ",
                                           "QPSK Demodulator - 3:     V ", "QPSK Demodulator - 4:     V "};
 
-// The FEC text; FecSelector of record 0 follows a valid setting and is kept otherwise.
-std::string fecText(const status::QpskReading& r, ChannelMemory& record0) {
-    if (r.fecSetting < status::kQpskAutoFecSetting) {
-        record0.FecSelector = r.fecSetting;
+// The FEC text.
+std::string fecText(const status::QpskReading& r) {
+    if (r.fecSetting < status::kQpskAutoFecSetting)
         return std::string(status::kQpskManualFec[static_cast<std::size_t>(r.fecSetting)]);
-    }
     if (r.fecSetting > status::kQpskAutoFecSetting) return std::string(status::kQpskFecSettingError);
-    record0.FecSelector = status::kQpskAutoFecSetting;
     // While the automatic search runs, its result bits mean nothing yet.
     if (!r.fecSearchEnded) return std::string(status::kQpskSearchMode);
     if (r.autoFecFailed) return std::string(status::kQpskAutoError);
@@ -42,26 +39,25 @@ void showQpskPage(const status::QpskReading& r, const PageTarget& target) {
     p.memo->clearLines();
 
     if (r.standby) {
-        status::showPower(p, false);
-        status::setMemoText(*p.memo, {"", " QPSK Demodulator - " + std::to_string(n), status::kSwitchedOffLine});
+        pages::showPower(p, false);
+        pages::setMemoText(*p.memo, {"", " QPSK Demodulator - " + std::to_string(n), pages::kSwitchedOffLine});
         return;
     }
-    status::showPower(p, true);
-    ChannelMemory& record0 = target.record0;
+    pages::showPower(p, true);
     const LocaleFormats& locale = target.locale;
 
-    const status::Frequencies f{r.lnbMHz, r.ifMHz, r.symbolRateKsps, r.spectrumInverted};
+    const pages::Frequencies f{r.lnbMHz, r.ifMHz, r.symbolRateKsps, r.spectrumInverted};
     p.ifLabel->setText("Satellite IF Frequency:  " + std::to_string(f.intermediate) + " MHz");
     p.afc->setChecked(r.afc);
-    status::showFrequencies(p, record0, f);
+    pages::showFrequencies(p, f);
 
-    p.fecBox->setText(fecText(r, record0));
-    p.indicator1->setColour(r.carrierLocked ? status::colours::kGood : status::colours::kBad);
-    p.indicator2->setColour(r.synced ? status::colours::kGood : status::colours::kBad);
+    p.fecBox->setText(fecText(r));
+    p.indicator1->setColour(r.carrierLocked ? pages::colours::kGood : pages::colours::kBad);
+    p.indicator2->setColour(r.synced ? pages::colours::kGood : pages::colours::kBad);
 
     target.versionLabel
         .setText(kVersionLabels[n - 1] + std::to_string(r.firmwareMajor) + "." + std::to_string(r.firmwareMinor));
-    status::showName(p, record0, r.nameLatin1);
+    pages::showName(p, r.nameLatin1);
     p.tei->setChecked(r.tei);
 
     p.gauge->setProgress(r.inputLevel0To255);
@@ -73,8 +69,8 @@ void showQpskPage(const status::QpskReading& r, const PageTarget& target) {
     lines.push_back(r.synced ? " Uncorr. packets\t" + std::to_string(r.uncorrectedPackets) : " Uncorr. packets");
     lines.push_back(" SNR \t\t" + numfmt::oneDecimal(r.snrDb, locale) + " dB");
     lines.push_back(r.spectrumInverted ? " Sat. IF Spectrum\tInverse" : " Sat. IF Spectrum\tNormal");
-    lines.push_back(" Date of PGM: " + status::dateText(r.programmedOleDate, locale));
-    status::setMemoText(*p.memo, std::move(lines));
+    lines.push_back(" Date of PGM: " + pages::dateText(r.programmedOleDate, locale));
+    pages::setMemoText(*p.memo, std::move(lines));
 }
 
 }  // namespace vm

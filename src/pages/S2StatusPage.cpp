@@ -1,7 +1,7 @@
 // The DVB-S/S2 demodulator's status page: block n of the status reply into S2 channel panel n.
+#include "pages/PageParts.h"
+#include "pages/StatusPages.h"
 #include "status/NumberFormat.h"
-#include "status/PageParts.h"
-#include "status/StatusPages.h"
 #include "status/S2Reading.h"
 #include "status/StatusTables.h"
 
@@ -25,17 +25,15 @@ int code(auto value) { return static_cast<int>(value); }
 
 bool dvbsLike(S2Standard standard) { return standard == S2Standard::DvbS || standard == S2Standard::Dss; }
 
-// The code-rate or modcod text; FecSelector of record 0 follows it unless the standard has neither.
-std::string modcodText(const S2Reading& r, ChannelMemory& record0) {
+// The code-rate or modcod text.
+std::string modcodText(const S2Reading& r) {
     if (dvbsLike(r.standard)) {
         const bool known = r.dvbsCodeRate.has_value();
-        record0.FecSelector = known ? r.dvbsCodeRateCode : status::kDvbsUnknownRateSelector;
         return std::string(known ? status::kDvbsCodeRates[static_cast<std::size_t>(r.dvbsCodeRateCode)]
                                  : status::kUnknown);
     }
     if (r.standard == S2Standard::DvbS2) {
         const bool known = r.modcod > 0 && r.modcod < static_cast<int>(status::kS2Modcods.size());
-        record0.FecSelector = known ? r.modcod : 0;
         return std::string(status::kS2Modcods[known ? static_cast<std::size_t>(r.modcod) : 0]);
     }
     return std::string(status::kUnknown);
@@ -82,22 +80,21 @@ void showS2Page(const status::S2Reading& r, const PageTarget& target) {
     p.memo->clearLines();
 
     if (r.standby) {
-        status::showPower(p, false);
-        status::setMemoText(*p.memo, {"", "S2 QUAD Demodulator - " + std::to_string(n), status::kSwitchedOffLine});
+        pages::showPower(p, false);
+        pages::setMemoText(*p.memo, {"", "S2 QUAD Demodulator - " + std::to_string(n), pages::kSwitchedOffLine});
         return;
     }
-    status::showPower(p, true);
-    ChannelMemory& record0 = target.record0;
+    pages::showPower(p, true);
     const LocaleFormats& locale = target.locale;
 
     (r.continuousClock ? p.clockContinuous : p.clockPunct)->setChecked(true);
     (r.continuousClock ? p.clockPunct : p.clockContinuous)->setChecked(false);
     p.tei->setChecked(r.tei);
     p.autoSearch->setChecked(r.autoSearch);
-    status::showFrequencies(p, record0, {r.lnbMHz, r.ifMHz, r.symbolRateKsps, r.ifSpectrumInverted});
+    pages::showFrequencies(p, {r.lnbMHz, r.ifMHz, r.symbolRateKsps, r.ifSpectrumInverted});
 
     const std::string lockedText = r.locked ? " is locked!" : " is not locked!";
-    p.indicator1->setColour(r.locked ? status::colours::kGood : status::colours::kBad);
+    p.indicator1->setColour(r.locked ? pages::colours::kGood : pages::colours::kBad);
     std::vector<std::string> lines;
     lines.reserve(20);
     lines.push_back(" Demodulator - " + std::to_string(n) + lockedText);
@@ -120,7 +117,7 @@ void showS2Page(const status::S2Reading& r, const PageTarget& target) {
     lines.push_back(" Actual sat IF (kHz):\t" + std::to_string(r.actualIfKHz));
     lines.push_back(r.locked ? " Actual SR (S/s):\t" + std::to_string(r.actualSymbolRateSps) : " Actual SR (S/s):");
 
-    const std::string modcod = modcodText(r, record0);
+    const std::string modcod = modcodText(r);
     if (!r.locked) lines.emplace_back(" Modcod:");
     else if (dvbsLike(r.standard)) lines.push_back(" VCR: \t\t" + modcod);
     else lines.push_back(" Modcod: \t" + modcod);
@@ -128,7 +125,7 @@ void showS2Page(const status::S2Reading& r, const PageTarget& target) {
     lines.emplace_back(!r.locked ? " Roll Off Factor:"
                                  : status::lookup(status::kRollOffLines, code(r.rollOff), status::kUnknownRollOff));
 
-    status::showName(p, record0, r.nameLatin1);
+    pages::showName(p, r.nameLatin1);
     lines.push_back(bitRateLine(r, locale));
     lines.push_back(" Dem Hw Version:\tV" + std::to_string(r.hardwareMajor) + "." + std::to_string(r.hardwareMinor));
     target.versionLabel.setText(kVersionLabels[n - 1] + versionText(r));
@@ -136,8 +133,8 @@ void showS2Page(const status::S2Reading& r, const PageTarget& target) {
     lines.emplace_back(
         status::lookup(status::kErrorStatusLines, code(r.errorStatus), status::kErrorStatusOther));
     lines.emplace_back(" Date and time of last PGM: ");
-    lines.push_back("\t" + status::dateText(r.programmedOleDate, locale));
-    status::setMemoText(*p.memo, std::move(lines));
+    lines.push_back("\t" + pages::dateText(r.programmedOleDate, locale));
+    pages::setMemoText(*p.memo, std::move(lines));
 }
 
 }  // namespace vm
