@@ -7,8 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 # The layers, bottom first. A folder may include its own files and those of any lower layer.
 set(layers
   "platform"
-  "model"
   "channel link"
+  "model"
   "device settings status"
   "events pages"
   "ui"

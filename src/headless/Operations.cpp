@@ -50,7 +50,7 @@ std::vector<std::string> familyDifferences(const ProgramPlan& plan, const Status
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < reading.demods.size(); ++i) {
         if (!plan.programmed[i]) continue;
-        const bool fileQpsk = plan.demodKind[i] == kDemodKindQpsk;
+        const bool fileQpsk = plan.families[i] == Family::Qpsk;
         const bool deviceQpsk = reading.demods[i].family == Family::Qpsk;
         if (fileQpsk == deviceQpsk) continue;
         lines.push_back("channel " + std::to_string(i + 1) + " holds " + board(deviceQpsk) +

@@ -14,7 +14,7 @@ std::string where(int ch, int set) { return "channel " + std::to_string(ch) + " 
 std::string range(const channel::NumberLimits& l) { return std::to_string(l.lowest) + ".." + std::to_string(l.highest); }
 
 // The panel accepts only numbers in these ranges when they are typed; a file may hold anything.
-void warnOfValues(int ch, int set, int kind, const ChannelMemory& m, std::vector<std::string>& warnings) {
+void warnOfValues(int ch, int set, Family family, const ChannelMemory& m, std::vector<std::string>& warnings) {
     const std::string at = where(ch, set);
     if (!channel::kFrequencyLimits.holds(m.InputFrequency))
         warnings.push_back(at + "channel frequency " + std::to_string(m.InputFrequency) + " MHz is outside " +
@@ -27,7 +27,7 @@ void warnOfValues(int ch, int set, int kind, const ChannelMemory& m, std::vector
     if (!channel::kSymbolRateLimits.holds(m.SymbolRate))
         warnings.push_back(at + "symbol rate " + std::to_string(m.SymbolRate) + " kS/s is outside " +
                            range(channel::kSymbolRateLimits) + " kS/s");
-    if (kind == kDemodKindQpsk && (m.FecSelector < 0 || m.FecSelector > 5))
+    if (family == Family::Qpsk && (m.FecSelector < 0 || m.FecSelector > 5))
         warnings.push_back(at + "FEC selector " + std::to_string(m.FecSelector) + " is none of 0..5; Auto is sent");
     if (!channel::ifInRange(m.IfFrequency))
         warnings.push_back(at + "satellite IF " + std::to_string(m.IfFrequency) + " MHz is outside " +
@@ -42,7 +42,7 @@ ProgramPlan planProgramming(StoredSettings settings, const ProgramChoice& choice
     plan.records.assign(record::kRecords * record::kRecordBytes, 0);
     for (int ch = 1; ch <= static_cast<int>(record::kRecords); ++ch) {
         const std::size_t i = static_cast<std::size_t>(ch - 1);
-        const int kind = settings.demodKind[i];
+        const Family family = settings.families[i];
         const bool programmed = choice.programs(ch);
         const int set = programmed && choice.memory ? *choice.memory : settings.memoryIndex[i];
         ChannelMemory& m = settings.channels.at(ch, set);
@@ -52,15 +52,15 @@ ProgramPlan planProgramming(StoredSettings settings, const ProgramChoice& choice
             const channel::IfResult ifResult = channel::computeIf(m);
             m.IfFrequency = ifResult.frequency;
             m.IfNegative = ifResult.negative ? 1 : 0;
-            warnOfValues(ch, set, kind, m, plan.warnings);
+            warnOfValues(ch, set, family, m, plan.warnings);
         }
-        plan.demodKind[i] = kind;
+        plan.families[i] = family;
         plan.set[i] = set;
         plan.programmed[i] = programmed;
 
         std::uint8_t* r = plan.records.data() + i * record::kRecordBytes;
         record::RecordHead head;
-        head.qpsk = kind == kDemodKindQpsk;
+        head.qpsk = family == Family::Qpsk;
         head.programming = programmed;
         head.store = programmed && choice.store;
         head.continuousClock = true;

@@ -23,7 +23,7 @@ struct ProgramChoice {
 
 struct ProgramPlan {
     Bytes records;                  // the 1000 bytes of Load Data's four records
-    std::array<int, 4> demodKind{}; // per channel, as the file gives it: kDemodKindQpsk or kDemodKindS2
+    std::array<Family, 4> families{}; // per channel, as the file gives it
     std::array<int, 4> set{};       // the stored set each record was built from
     std::array<bool, 4> programmed{};
     // What the window would warn of, and values beyond what can be typed into a panel; each names its channel.

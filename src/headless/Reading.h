@@ -2,6 +2,7 @@
 // operators watch (lock, level, C/N, BER) with their units, whichever family the board is.
 #pragma once
 
+#include "channel/Family.h"
 #include "device/Identity.h"
 #include "platform/Bytes.h"
 
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace vm::headless {
-
-enum class Family { Qpsk, S2 };
 
 struct DemodReading {
     int channel = 1;                        // 1..4

@@ -7,7 +7,7 @@
 #include "history/Event.h"
 #include "history/Periods.h"
 #include "history/SignalRing.h"
-#include "model/PanelTables.h"
+#include "channel/Family.h"
 
 #include <array>
 #include <cstdint>

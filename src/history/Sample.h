@@ -1,6 +1,7 @@
 // One demodulator's reading as the history keeps it: a few numbers with the family that gives them their units.
 #pragma once
 
+#include "channel/Family.h"
 #include "status/QpskReading.h"
 #include "status/S2Reading.h"
 
@@ -8,8 +9,6 @@
 #include <string>
 
 namespace vm::history {
-
-enum class Family : std::uint8_t { Qpsk, S2 };
 
 // Kept small on purpose: a day of readings of four channels is a few megabytes.
 struct Sample {

@@ -77,10 +77,6 @@ public:
     ChannelPanel& panel(Family family, int channel);
     ChannelPanel& qpsk(int channel) { return panel(Family::Qpsk, channel); }
     ChannelPanel& s2(int channel) { return panel(Family::S2, channel); }
-    // The panel of the family given by a DemodKind value (1 = QPSK, anything else S2).
-    ChannelPanel& panelOfKind(int demodKind, int channel) {
-        return panel(demodKind == 1 ? Family::Qpsk : Family::S2, channel);
-    }
 
     Component& commentLine() { return model_["Label41"]; }
     // The About dialog's components carry the dialog's prefix.

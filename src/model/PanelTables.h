@@ -1,11 +1,11 @@
 // Component names of the eight channel panels by role: the tables the logic is written against.
 #pragma once
 
+#include "channel/Family.h"
+
 #include <array>
 
 namespace vm {
-
-enum class Family { Qpsk = 1, S2 = 2 };
 
 // One row per role; nullptr where a family has no such component.
 struct PanelNames {

@@ -39,8 +39,8 @@ StoredSettings readStoredSettings(const ProfileFile& f, const ChannelTable& curr
                                                 keys::kUserDefinedIp.fallback));
     s.hungarianHelp = readInt(f, keys::kHelp) != 0;
     for (int ch = 1; ch <= kChannels; ++ch) {
-        const int kind = f.readInteger(keys::kSettings, keys::demodTypeKey(ch), keys::kDemodTypeFallback);
-        s.demodKind[static_cast<std::size_t>(ch - 1)] = kind == kDemodKindQpsk ? kDemodKindQpsk : kDemodKindS2;
+        const int type = f.readInteger(keys::kSettings, keys::demodTypeKey(ch), keys::kDemodTypeFallback);
+        s.families[static_cast<std::size_t>(ch - 1)] = familyOfDemodType(type);
         const int memo = f.readInteger(keys::kSettings, keys::memoKey(ch), keys::kMemoFallback);
         s.memoryIndex[static_cast<std::size_t>(ch - 1)] = inRangeOr(memo, 0, kMemories - 1, keys::kMemoFallback);
     }

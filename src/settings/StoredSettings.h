@@ -4,6 +4,7 @@
 #pragma once
 
 #include "channel/ChannelTable.h"
+#include "channel/Family.h"
 
 #include <array>
 #include <cstdint>
@@ -13,15 +14,12 @@ namespace vm {
 
 class ProfileFile;
 
-inline constexpr int kDemodKindQpsk = 1;
-inline constexpr int kDemodKindS2 = 2;
-
 struct StoredSettings {
     bool useKtNet = true;
     int lastAddressByte = 101;          // "Up-Down IP-4", 0..255
     std::string userDefinedIp;          // UTF-8, as typed
     bool hungarianHelp = false;
-    std::array<int, 4> demodKind{};     // per channel: kDemodKindQpsk or kDemodKindS2
+    std::array<Family, 4> families{};   // per channel
     std::uint16_t commandPort = 0;
     std::uint16_t streamPort = 0;
     std::array<int, 4> memoryIndex{};   // per channel, 0..9: the selected set of the panel of the channel's family

@@ -2,6 +2,7 @@
 // answers each KT-Net request. No sockets and no time here; the Simulator puts it on a network.
 #pragma once
 
+#include "channel/Family.h"
 #include "link/Frames.h"
 #include "platform/Bytes.h"
 
@@ -12,7 +13,7 @@
 
 namespace vm::sim {
 
-enum class SlotFamily { Qpsk, S2 };
+using SlotFamily = Family;
 
 enum class RequestKind {
     Query, Reset, SetOutputStep1, SetOutputStep2, StoreSelector, DoNotSendTs,

@@ -75,7 +75,7 @@ struct App {
     ProgramFiles files;
     GeneralState general;
     ChannelTable channels;
-    std::array<int, 4> demodKind{1, 1, 1, 1};  // per channel: 1 QPSK, 2 S2 on screen
+    std::array<Family, 4> families{Family::Qpsk, Family::Qpsk, Family::Qpsk, Family::Qpsk};  // per channel, on screen
     bool statusDisplayEnabled = false;
     Bytes programBuffer;                       // the four programming records
     std::array<std::array<PanelSelection, 4>, 2> selections{};  // per family (QPSK, S2) and channel
@@ -103,9 +103,9 @@ private:
 };
 
 // Channel helpers shared by the controllers.
-inline int& demodKindOf(App& app, int channel) { return app.demodKind.at(static_cast<std::size_t>(channel - 1)); }
+inline Family& familyOf(App& app, int channel) { return app.families.at(static_cast<std::size_t>(channel - 1)); }
 inline ChannelPanel& panelOnScreen(App& app, int channel) {
-    return app.window.panelOfKind(demodKindOf(app, channel), channel);
+    return app.window.panel(familyOf(app, channel), channel);
 }
 
 }  // namespace vm

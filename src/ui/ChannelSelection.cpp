@@ -12,7 +12,7 @@ void setMemoryIndex(App& app, int ch, Family family, int index) {
     app.window.panel(family, ch).freqBox->setTag(index);
 }
 
-Family familyOnScreen(App& app, int ch) { return demodKindOf(app, ch) == 1 ? Family::Qpsk : Family::S2; }
+Family familyOnScreen(App& app, int ch) { return familyOf(app, ch); }
 
 int memoryIndexOnScreen(App& app, int ch) { return memoryIndex(app, ch, familyOnScreen(app, ch)); }
 

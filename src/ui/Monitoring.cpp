@@ -135,7 +135,7 @@ void showStatusReply(App& app) {
     app.events.publishStatus(readings);
     for (int ch = 1; ch <= 4; ++ch) {
         const bool qpsk = std::holds_alternative<status::QpskReading>(readings[ch - 1]);
-        showFamily(app, ch, qpsk ? 1 : 2);
+        showFamily(app, ch, qpsk ? Family::Qpsk : Family::S2);
         if (ch == 1) {
             app.model["DVBS1"].setChecked(qpsk);
             app.model["DVBS2"].setChecked(!qpsk);
@@ -149,7 +149,7 @@ void showNoStatus(App& app) {
     // The status pages read the whole status reply, so the no-answer redraw must clear all of it.
     app.link.zeroReply(frames::kStatusReplyBytes);
     for (int ch = 1; ch <= 4; ++ch) {
-        const Family family = demodKindOf(app, ch) == 1 ? Family::Qpsk : Family::S2;
+        const Family family = familyOf(app, ch);
         showStatusPage(app, ch, family);
         app.window.panel(family, ch).memo->clearLines();
     }

@@ -26,9 +26,7 @@ bool& storeRequested(App& app, int ch, Family family) { return app.selection(fam
 void buildProgramRecords(App& app) {
     const double now = toOleDate(app.platform.clock.now());
     for (int ch = 1; ch <= static_cast<int>(record::kRecords); ++ch) {
-        const int kind = demodKindOf(app, ch);
-        if (kind != 1 && kind != 2) continue;
-        const Family family = kind == 1 ? Family::Qpsk : Family::S2;
+        const Family family = familyOf(app, ch);
         const ChannelPanel& p = app.window.panel(family, ch);
         std::uint8_t* r = recordOf(app, ch);
         std::fill(r, r + record::kRecordBytes, 0);

@@ -25,13 +25,13 @@ std::string readText(const ProfileFile& f, const keys::TextKey& k) {
 
 void showFamilies(App& app, const StoredSettings& s) {
     for (int ch = 1; ch <= 4; ++ch) {
-        const int kind = s.demodKind[static_cast<std::size_t>(ch - 1)];
+        const Family family = s.families[static_cast<std::size_t>(ch - 1)];
         // Only the first channel's family moves the View check marks.
         if (ch == 1) {
-            app.model["DVBS1"].setChecked(kind == kDemodKindQpsk);
-            app.model["DVBS2"].setChecked(kind != kDemodKindQpsk);
+            app.model["DVBS1"].setChecked(family == Family::Qpsk);
+            app.model["DVBS2"].setChecked(family != Family::Qpsk);
         }
-        showFamily(app, ch, kind);
+        showFamily(app, ch, family);
     }
     for (int ch = 1; ch <= 4; ++ch) {
         ChannelPanel& s2 = app.window.s2(ch);
@@ -93,7 +93,7 @@ std::vector<ProfileWrite> settingsWrites(App& app, const LocalDateTime& now) {
     w.push_back({ip, std::string(keys::kUserDefinedIp.key), utf8ToLatin1(app.model["Edit5"].text())});
     w.push_back({std::string(keys::kMode), std::string(keys::kStandard), flag("DVBS1")});
     for (int ch = 1; ch <= 4; ++ch)
-        w.push_back({settings, keys::demodTypeKey(ch), std::to_string(demodKindOf(app, ch))});
+        w.push_back({settings, keys::demodTypeKey(ch), std::to_string(demodType(familyOf(app, ch)))});
     for (int ch = 1; ch <= 4; ++ch)
         w.push_back({settings, keys::memoKey(ch), std::to_string(memoryIndexOnScreen(app, ch))});
     w.push_back({project, std::string(keys::kName.key), std::string(keys::kProjectName)});

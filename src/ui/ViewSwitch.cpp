@@ -5,9 +5,9 @@
 
 namespace vm {
 
-void showFamily(App& app, int channel, int demodKind) {
-    const bool qpsk = demodKind == 1;
-    demodKindOf(app, channel) = qpsk ? 1 : 2;
+void showFamily(App& app, int channel, Family family) {
+    const bool qpsk = family == Family::Qpsk;
+    familyOf(app, channel) = family;
     Component& q = *app.window.qpsk(channel).panel;
     Component& s = *app.window.s2(channel).panel;
     q.setEnabled(qpsk);
@@ -18,16 +18,16 @@ void showFamily(App& app, int channel, int demodKind) {
 
 namespace {
 
-void switchView(App& app, int demodKind) {
-    app.model["DVBS1"].setChecked(demodKind == 1);
-    app.model["DVBS2"].setChecked(demodKind != 1);
-    for (int ch = 1; ch <= 4; ++ch) showFamily(app, ch, demodKind);
+void switchView(App& app, Family family) {
+    app.model["DVBS1"].setChecked(family == Family::Qpsk);
+    app.model["DVBS2"].setChecked(family != Family::Qpsk);
+    for (int ch = 1; ch <= 4; ++ch) showFamily(app, ch, family);
 }
 
 }  // namespace
 
-void showQpskView(App& app) { switchView(app, 1); }
-void showS2View(App& app) { switchView(app, 2); }
+void showQpskView(App& app) { switchView(app, Family::Qpsk); }
+void showS2View(App& app) { switchView(app, Family::S2); }
 
 void wireViewHandlers(App& app) {
     app.model.on("DVBS1", Event::Click, [&app] { showQpskView(app); });

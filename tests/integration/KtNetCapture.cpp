@@ -22,7 +22,7 @@ Bytes programBuffer() {
     TestApp t(dir.path());
     t.app.start();
     const Family families[] = {Family::Qpsk, Family::S2, Family::Qpsk, Family::S2};
-    for (int ch = 1; ch <= 4; ++ch) showFamily(t.app, ch, static_cast<int>(families[ch - 1]));
+    for (int ch = 1; ch <= 4; ++ch) showFamily(t.app, ch, families[ch - 1]);
 
     using namespace session;
     t.app.channels.at(1, 0) = {kQpskRecordName, 2, kQpskRecordLnb, kQpskRecordLnb + kQpskRecordIf, kQpskRecordIf,

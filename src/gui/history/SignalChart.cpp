@@ -16,7 +16,6 @@
 namespace vm::gui {
 namespace {
 
-using history::Family;
 using history::Period;
 using history::Sample;
 

@@ -16,7 +16,7 @@ protected:
     ChannelMemory& record(int ch, int m) { return t.app.channels.at(ch, m); }
     // Puts the channel's given family on screen and selects record m on that panel.
     ChannelPanel& showRecord(int ch, Family family, int m) {
-        showFamily(t.app, ch, static_cast<int>(family));
+        showFamily(t.app, ch, family);
         ChannelPanel& p = t.app.window.panel(family, ch);
         setMemoryIndex(t.app, ch, family, m);
         return p;

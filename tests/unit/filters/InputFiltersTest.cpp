@@ -20,7 +20,7 @@ protected:
 
     // Puts the family on screen with record m selected on its panel.
     ChannelPanel& show(Family f, int ch, int m) {
-        showFamily(t.app, ch, static_cast<int>(f));
+        showFamily(t.app, ch, f);
         ChannelPanel& p = t.app.window.panel(f, ch);
         setMemoryIndex(t.app, ch, f, m);
         return p;

@@ -158,7 +158,7 @@ TEST_F(LinkTest, AStatusReplyIsEvaluated20MsAfterItArrives) {
 TEST_F(LinkTest, NoStatusReplyClearsTheWholeStatusAreaOfTheBuffer) {
     // An earlier long reply left bytes everywhere, including the last eight of a status reply.
     app.link.storeReply(Bytes(DeviceLink::kReplyBufferSize, 0xAA));
-    app.demodKind = {1, 2, 1, 2};
+    app.families = {Family::Qpsk, Family::S2, Family::Qpsk, Family::S2};
     fillMemos();
     request(ExchangeState::ReadRequested);
     t.advance(300);

@@ -25,7 +25,7 @@ protected:
         return out;
     }
     ChannelPanel& show(Family f, int ch) {
-        showFamily(t.app, ch, static_cast<int>(f));
+        showFamily(t.app, ch, f);
         return t.app.window.panel(f, ch);
     }
     bool click(const Component* c) { return t.app.model.userClick(c->name()); }

@@ -38,7 +38,7 @@ TEST_F(MonitoringTest, RandomRepliesThroughTheDispatch) {
         }
         for (int ch = 1; ch <= 4; ++ch) {
             const bool qpsk = reply[32 + static_cast<std::size_t>(ch - 1) * 250] > 160;
-            ASSERT_EQ(app.demodKind[ch - 1], qpsk ? 1 : 2) << i;
+            ASSERT_EQ(app.families[ch - 1], qpsk ? Family::Qpsk : Family::S2) << i;
             ASSERT_EQ(qpskShown(ch), qpsk) << i;
             ASSERT_NE(qpskShown(ch), s2Shown(ch)) << i;
             if (!app.statusDisplayEnabled) continue;

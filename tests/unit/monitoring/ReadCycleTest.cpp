@@ -24,7 +24,7 @@ TEST_F(MonitoringTest, FamilyMarksChooseEachChannelsPanel) {
         EXPECT_EQ(app.window.qpsk(ch).panel->enabled(), qpskShown(ch)) << ch;
         EXPECT_EQ(app.window.s2(ch).panel->enabled(), s2Shown(ch)) << ch;
     }
-    EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 2, 1, 2}));
+    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::S2, Family::Qpsk, Family::S2}));
     EXPECT_TRUE(t["DVBS1"].checked());
     EXPECT_FALSE(t["DVBS2"].checked());
     // Each panel got its own family's page.
@@ -38,7 +38,7 @@ TEST_F(MonitoringTest, MarkAbove160IsQpskAnd160IsS2) {
     answerWith(withMarks(160, 161, 0, 255));
     app.model.userClick("Button10");
     t.advance(20);
-    EXPECT_EQ(app.demodKind, (std::array<int, 4>{2, 1, 2, 1}));
+    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::S2, Family::Qpsk, Family::S2, Family::Qpsk}));
     EXPECT_TRUE(s2Shown(1) && qpskShown(2) && s2Shown(3) && qpskShown(4));
     EXPECT_FALSE(t["DVBS1"].checked());
     EXPECT_TRUE(t["DVBS2"].checked());
@@ -53,7 +53,7 @@ TEST_F(MonitoringTest, MarkAbove160IsQpskAnd160IsS2) {
 TEST_F(MonitoringTest, ReadFromDeviceResetsTheVisiblePanelsBeforeSending) {
     ChannelPanel& q = app.window.qpsk(1);
     ChannelPanel& s = app.window.s2(2);
-    showFamily(app, 2, 2);
+    showFamily(app, 2, Family::S2);
     for (ChannelPanel* p : {&q, &s}) {
         p->nameEdit->setText("name");
         p->nameEdit->setColour(1);
@@ -144,7 +144,7 @@ TEST_F(MonitoringTest, RepetitionReadsAfter200MsThenEvery2000Ms) {
     EXPECT_EQ(readRequests(), 1);
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);
     t.advance(20);
-    EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 2, 2}));
+    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::S2}));
     t.advance(1979);
     EXPECT_EQ(readRequests(), 1);
     t.advance(1);
@@ -194,7 +194,7 @@ TEST_F(MonitoringTest, StatusDisplayOffStillSwitchesFamiliesButLeavesContents) {
     app.model.userClick("RadioButton1");
     t.advance(220);
     EXPECT_EQ(readRequests(), 1);
-    EXPECT_EQ(app.demodKind, (std::array<int, 4>{2, 1, 2, 1}));
+    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::S2, Family::Qpsk, Family::S2, Family::Qpsk}));
     EXPECT_TRUE(s2Shown(1) && qpskShown(2));
     EXPECT_TRUE(t["DVBS2"].checked());
     for (int ch = 1; ch <= 4; ++ch) {
@@ -209,7 +209,7 @@ TEST_F(MonitoringTest, AReplyOfTheWrongLengthKeepsThePanels) {
     answerWith(withMarks(200, 200, 200, 200));
     app.model.userClick("Button10");
     t.advance(20);
-    ASSERT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 1, 1}));
+    ASSERT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::Qpsk, Family::Qpsk}));
     const auto memo1 = t["Memo1"].lines();
 
     for (std::size_t length : {1031u, 1033u}) {
@@ -217,14 +217,14 @@ TEST_F(MonitoringTest, AReplyOfTheWrongLengthKeepsThePanels) {
         requestStatus(app);
         t.advance(20);
         EXPECT_EQ(comment(), "Unknown message ! (Size Error)") << length;
-        EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 1, 1})) << length;
+        EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::Qpsk, Family::Qpsk})) << length;
         EXPECT_TRUE(qpskShown(1)) << length;
         EXPECT_EQ(t["Memo1"].lines(), memo1) << length;
     }
 }
 
 TEST_F(MonitoringTest, NoAnswerRedrawsEveryPanelFromZerosAndClearsTheMemos) {
-    showFamily(app, 3, 2);
+    showFamily(app, 3, Family::S2);
     app.channels.at(1, 0).SymbolRate = 27500;
     app.channels.at(3, 0).SymbolRate = 27500;
     t["Memo1"].setLines({"old"});
@@ -234,7 +234,7 @@ TEST_F(MonitoringTest, NoAnswerRedrawsEveryPanelFromZerosAndClearsTheMemos) {
     t.advance(1);
     EXPECT_EQ(comment(), "Not found device !   Device answer not received !");
     EXPECT_TRUE(qpskShown(1) && s2Shown(3));  // visibility is not changed
-    EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 2, 1}));
+    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::Qpsk}));
     for (int ch = 1; ch <= 4; ++ch) {
         ChannelPanel& p = panelOnScreen(app, ch);
         EXPECT_TRUE(p.memo->lines().empty()) << ch;

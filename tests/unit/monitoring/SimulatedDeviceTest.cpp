@@ -29,13 +29,13 @@ TEST_F(SimulatedDevice, OneReadShowsEveryBoardInItsFamilysPanel) {
     sim->device.boards[0].setName("First QPSK");
     sim->device.boards[2].setName("First S2");
     sim->device.boards[3].standby = true;
-    app.demodKind = {2, 2, 1, 1};  // the opposite of what the device holds
+    app.families = {Family::S2, Family::S2, Family::Qpsk, Family::Qpsk};  // the opposite of what the device holds
 
     ASSERT_TRUE(app.model.userClick("Button10"));
     t.advance(300);
     EXPECT_EQ(sim->counters.of(sim::RequestKind::ReadData), 1);
     EXPECT_EQ(app.commentLine().text(), "Comment:");
-    EXPECT_EQ(app.demodKind, (std::array<int, 4>{1, 1, 2, 2}));
+    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::S2}));
     EXPECT_TRUE(t["DVBS1"].checked());
 
     const sim::Slot& q = sim->device.boards[0];

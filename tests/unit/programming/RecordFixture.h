@@ -22,7 +22,7 @@ protected:
 
     // Puts the family on screen for the channel and selects parameter set m on that panel.
     ChannelPanel& show(int ch, Family family, int m = 0) {
-        showFamily(t.app, ch, static_cast<int>(family));
+        showFamily(t.app, ch, family);
         ChannelPanel& p = t.app.window.panel(family, ch);
         setMemoryIndex(t.app, ch, family, m);
         return p;

@@ -69,7 +69,7 @@ TEST(readSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
     EXPECT_EQ(p.app().link.commandPort, 56922);
     EXPECT_EQ(p.app().streamPort, 59922);
     for (int ch = 1; ch <= 4; ++ch) {
-        EXPECT_EQ(p.app().demodKind[ch - 1], 1);
+        EXPECT_EQ(p.app().families[ch - 1], Family::Qpsk);
         EXPECT_TRUE(p.app().window.qpsk(ch).panel->visible());
         EXPECT_EQ(p.app().window.qpsk(ch).freqBox->tag(), 1) << ch;
     }
@@ -98,7 +98,7 @@ TEST(readSettings, FamiliesPerChannelAndOnlyChannelOneMovesTheViewMarks) {
     const int expected[] = {1, 2, 2, 1};
     for (int ch = 1; ch <= 4; ++ch) {
         const bool qpsk = expected[ch - 1] == 1;
-        EXPECT_EQ(p.app().demodKind[ch - 1], expected[ch - 1]);
+        EXPECT_EQ(demodType(p.app().families[ch - 1]), expected[ch - 1]);
         EXPECT_EQ(p.app().window.qpsk(ch).panel->visible(), qpsk);
         EXPECT_EQ(p.app().window.qpsk(ch).panel->enabled(), qpsk);
         EXPECT_EQ(p.app().window.s2(ch).panel->visible(), !qpsk);

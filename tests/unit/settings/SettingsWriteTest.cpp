@@ -44,8 +44,8 @@ void changeEverything(App& app) {
     app.model["Edit5"].setText("10.0.0.9");  // typed, not applied: still what is saved
     app.model["Magyar1"].setChecked(true);
     app.model["English1"].setChecked(false);
-    showFamily(app, 2, 2);
-    showFamily(app, 4, 2);
+    showFamily(app, 2, Family::S2);
+    showFamily(app, 4, Family::S2);
     setMemoryIndex(app, 1, Family::Qpsk, 3);
     setMemoryIndex(app, 2, Family::S2, 9);
     setMemoryIndex(app, 3, Family::Qpsk, 0);
@@ -83,7 +83,7 @@ TEST(writeSettings, SaveThenLoadGivesBackEveryValue) {
     EXPECT_EQ(q.app().link.deviceAddress, "10.0.0.9");
     EXPECT_TRUE(q.t["Magyar1"].checked());
     EXPECT_FALSE(q.t["English1"].checked());
-    EXPECT_EQ(q.app().demodKind, (std::array<int, 4>{1, 2, 1, 2}));
+    EXPECT_EQ(q.app().families, (std::array<Family, 4>{Family::Qpsk, Family::S2, Family::Qpsk, Family::S2}));
     EXPECT_EQ(q.app().window.qpsk(1).freqBox->tag(), 3);
     EXPECT_EQ(q.app().window.s2(2).freqBox->tag(), 9);
     EXPECT_EQ(q.app().window.qpsk(3).freqBox->tag(), 0);

@@ -49,7 +49,7 @@ TEST(Startup, WithoutSettingsFileShowsDefaultsAndTheFileLine) {
     for (int ch = 1; ch <= 4; ++ch) {
         EXPECT_TRUE(t.app.window.qpsk(ch).panel->visible());
         EXPECT_FALSE(t.app.window.s2(ch).panel->visible());
-        EXPECT_EQ(t.app.demodKind[ch - 1], 1);
+        EXPECT_EQ(t.app.families[ch - 1], Family::Qpsk);
     }
     EXPECT_FALSE(t["AboutBox"].visible());
     EXPECT_FALSE(t["FormR"].visible());
