@@ -1,28 +1,25 @@
 #include "headless/CommandRunner.h"
 
 #include "headless/Operations.h"
+#include "platform/NameTable.h"
 #include "headless/Verification.h"
 
-#include <array>
 #include <utility>
 
 namespace vm::headless {
 namespace {
 
-constexpr std::array<std::pair<const char*, Command>, 8> kCommands{{
-    {"identify", Command::Identify}, {"read", Command::Read}, {"watch", Command::Watch},
-    {"output", Command::Output}, {"store-output", Command::StoreOutput}, {"ts-off", Command::TsOff},
-    {"reset", Command::Reset}, {"program", Command::Program}}};
+constexpr NameTable<Command, 8> kCommands{{{
+    {Command::Identify, "identify"}, {Command::Read, "read"}, {Command::Watch, "watch"},
+    {Command::Output, "output"}, {Command::StoreOutput, "store-output"}, {Command::TsOff, "ts-off"},
+    {Command::Reset, "reset"}, {Command::Program, "program"}}}};
 
 }  // namespace
 
 bool commandFromName(const std::string& name, Command* command) {
-    for (const auto& [text, c] : kCommands)
-        if (name == text) {
-            *command = c;
-            return true;
-        }
-    return false;
+    const std::optional<Command> c = kCommands.valueOf(name);
+    if (c) *command = *c;
+    return c.has_value();
 }
 
 CommandRunner::CommandRunner(Network& network, TimerFactory& timers, const TimeSource& time, CommandRequest request)

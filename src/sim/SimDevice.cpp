@@ -2,6 +2,7 @@
 
 #include "link/Frames.h"
 #include "platform/Clock.h"
+#include "platform/NameTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,18 +15,14 @@ using frames::kMagic;
 constexpr std::string_view kDdToIpReset = "DDToIP_Dravelonix_Res";
 constexpr std::string_view kDdToIpControl = "DDToIP_Dravelonix_Con";
 
-struct KindName {
-    RequestKind kind;
-    const char* name;
-};
-constexpr KindName kKindNames[] = {
+constexpr NameTable<RequestKind, 11> kKindNames{{{
     {RequestKind::Query, "query"},           {RequestKind::Reset, "reset"},
     {RequestKind::SetOutputStep1, "set-output-1"}, {RequestKind::SetOutputStep2, "set-output-2"},
     {RequestKind::StoreSelector, "store-selector"}, {RequestKind::DoNotSendTs, "ts-off"},
     {RequestKind::ReadData, "read-data"},    {RequestKind::EnableOn, "enable-on"},
     {RequestKind::LoadData, "load-data"},    {RequestKind::EnableOff, "enable-off"},
     {RequestKind::Unknown, "unknown"},
-};
+}}};
 
 // The code bytes of each KT-Net request.
 struct Codes {
@@ -81,20 +78,13 @@ Slot initialSlot(SlotFamily family, int index) {
 
 }  // namespace
 
-const char* requestName(RequestKind kind) {
-    for (const KindName& k : kKindNames)
-        if (k.kind == kind) return k.name;
-    return "unknown";
-}
+const char* requestName(RequestKind kind) { return kKindNames.nameOf(kind, "unknown"); }
 
 bool requestFromName(const std::string& name, RequestKind* kind) {
-    for (const KindName& k : kKindNames) {
-        if (name == k.name && k.kind != RequestKind::Unknown) {
-            *kind = k.kind;
-            return true;
-        }
-    }
-    return false;
+    const std::optional<RequestKind> k = kKindNames.valueOf(name);
+    if (!k || *k == RequestKind::Unknown) return false;
+    *kind = *k;
+    return true;
 }
 
 RequestKind classify(const Bytes& d) {

@@ -1,18 +1,16 @@
 #include "sim/Simulator.h"
 
+#include "platform/NameTable.h"
+
 namespace vm::sim {
 namespace {
 
-struct FaultName {
-    FaultKind kind;
-    const char* name;
-};
-constexpr FaultName kFaultNames[] = {
+constexpr NameTable<FaultKind, 8> kFaultNames{{{
     {FaultKind::None, "none"},           {FaultKind::NoAnswer, "no-answer"},
     {FaultKind::Late, "late"},           {FaultKind::WrongLength, "wrong-length"},
     {FaultKind::Duplicate, "duplicate"}, {FaultKind::Garbage, "garbage"},
     {FaultKind::OtherPort, "other-port"}, {FaultKind::NoApply, "no-apply"},
-};
+}}};
 
 std::string endpoint(const std::string& address, std::uint16_t port) {
     return address + ":" + std::to_string(port);
@@ -20,20 +18,12 @@ std::string endpoint(const std::string& address, std::uint16_t port) {
 
 }  // namespace
 
-const char* faultName(FaultKind kind) {
-    for (const FaultName& f : kFaultNames)
-        if (f.kind == kind) return f.name;
-    return "none";
-}
+const char* faultName(FaultKind kind) { return kFaultNames.nameOf(kind, "none"); }
 
 bool faultFromName(const std::string& name, FaultKind* kind) {
-    for (const FaultName& f : kFaultNames) {
-        if (name == f.name) {
-            *kind = f.kind;
-            return true;
-        }
-    }
-    return false;
+    const std::optional<FaultKind> k = kFaultNames.valueOf(name);
+    if (k) *kind = *k;
+    return k.has_value();
 }
 
 Simulator::Simulator(Network& network, TimerFactory& timers, const SimConfig& config)

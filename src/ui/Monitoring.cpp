@@ -16,7 +16,6 @@ namespace vm {
 namespace {
 
 constexpr int kGaugeReadOnly = 10;
-constexpr int kGaugeBarReadOnly = rgb(140, 140, 255);  // 16747660
 constexpr int kSignalLabelLeft = 62;
 
 Component& repetitionButton(App& app) { return app.model["RadioButton1"]; }
@@ -51,7 +50,7 @@ void resetPanelForReading(ChannelPanel& p) {
     p.nameEdit->setColour(colours::kField);
     p.memo->clearLines();
     p.gauge->setProgress(kGaugeReadOnly);
-    p.gauge->setBarColour(kGaugeBarReadOnly);
+    p.gauge->setBarColour(colours::kGaugeBar);
     for (Component* box : {p.lnbBox, p.freqBox, p.fecBox}) {
         if (!box) continue;
         box->setStyle(BoxStyle::PlainField);
