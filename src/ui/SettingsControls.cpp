@@ -80,34 +80,23 @@ void readSettings(App& app, const std::string& path) {
     applyAddressAfterSettings(app);
 }
 
-std::vector<ProfileWrite> settingsWrites(App& app, const LocalDateTime& now) {
-    const std::string date = utf8ToLatin1(formatSettingsDate(app.platform.locale.formats(), now));
-    const auto flag = [&app](const char* name) { return std::string(app.model[name].checked() ? "1" : "0"); };
-    const std::string ip(keys::kIpAddress), project(keys::kProject), settings(keys::kSettings);
+StoredSettings collectSettings(App& app) {
+    StoredSettings s;
+    s.useKtNet = app.model["CheckBox1"].checked();
+    s.lastAddressByte = app.model["UpDown1"].position();
+    s.userDefinedIp = app.model["Edit5"].text();
+    s.hungarianHelp = app.model["Magyar1"].checked();
+    s.qpskView = app.model["DVBS1"].checked();
+    s.families = app.families;
+    for (int ch = 1; ch <= 4; ++ch) s.memoryIndex[static_cast<std::size_t>(ch - 1)] = memoryIndexOnScreen(app, ch);
+    s.commandPort = app.link.commandPort;
+    s.streamPort = app.streamPort;
+    s.channels = app.channels;
+    return s;
+}
 
-    std::vector<ProfileWrite> w;
-    w.push_back({project, std::string(keys::kDate.key), date});
-    w.push_back({ip, std::string(keys::kUseKtNet.key), flag("CheckBox1")});
-    w.push_back({ip, std::string(keys::kUpDownIp4.key), std::to_string(app.model["UpDown1"].position())});
-    w.push_back({project, std::string(keys::kHelp.key), flag("Magyar1")});
-    w.push_back({ip, std::string(keys::kUserDefinedIp.key), utf8ToLatin1(app.model["Edit5"].text())});
-    w.push_back({std::string(keys::kMode), std::string(keys::kStandard), flag("DVBS1")});
-    for (int ch = 1; ch <= 4; ++ch)
-        w.push_back({settings, keys::demodTypeKey(ch), std::to_string(demodType(familyOf(app, ch)))});
-    for (int ch = 1; ch <= 4; ++ch)
-        w.push_back({settings, keys::memoKey(ch), std::to_string(memoryIndexOnScreen(app, ch))});
-    w.push_back({project, std::string(keys::kName.key), std::string(keys::kProjectName)});
-    w.push_back({project, std::string(keys::kDate.key), date});
-    for (int d = 1; d <= 4; ++d) {
-        const std::string section = keys::demodulatorSection(d);
-        for (int m = 0; m < kMemories; ++m) {
-            const ChannelMemory& r = app.channels.at(d, m);
-            w.push_back({section, keys::channelNameKey(d, m), utf8ToLatin1(r.ChannelName)});
-            for (const keys::RecordNumber& n : keys::kRecordNumbers)
-                w.push_back({section, keys::recordKey(d, m, n.name), std::to_string(r.*n.field)});
-        }
-    }
-    return w;
+std::vector<ProfileWrite> settingsWrites(App& app, const LocalDateTime& now) {
+    return settingsWrites(collectSettings(app), utf8ToLatin1(formatSettingsDate(app.platform.locale.formats(), now)));
 }
 
 bool writeSettings(App& app, const std::string& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "settings/StoredSettings.h"
 
 #include <string>
 #include <vector>
@@ -21,10 +22,8 @@ void saveSettingsAs(App& app);
 void saveSettingsAndExit(App& app);
 void exitWithoutSaving(App& app);
 
-// One value writeSettings puts into the file (bytes as stored, Latin-1).
-struct ProfileWrite {
-    std::string section, key, value;
-};
+// What the window's components and state hold, as the value the settings file keeps.
+StoredSettings collectSettings(App& app);
 // What writeSettings writes, key by key in its order, for the moment `now`.
 std::vector<ProfileWrite> settingsWrites(App& app, const LocalDateTime& now);
 
