@@ -3,6 +3,7 @@
 // work in process on the in-memory network. VELMAREN_BENCH_CYCLES sets how many cycles the first one watches.
 #include "headless/Poller.h"
 #include "headless/metrics/ExporterMetrics.h"
+#include "integration/QtLoop.h"
 #include "platform/fake/FakeNetwork.h"
 #include "platform/fake/VirtualClock.h"
 #include "sim/Fleet.h"
@@ -31,19 +32,6 @@ namespace {
 using namespace vm;
 
 constexpr int kDevices = 100;
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_exporter_fleet";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-
-void runEvents(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 using vm::test::freeUdpPort;
 
@@ -90,7 +78,7 @@ double residentMiB(qint64 pid) {
 QString program(const char* name) { return QString(VELMAREN_BINARY_DIR) + "/" + name; }
 
 void BM_Exporter100DevicesEvery2s(benchmark::State& state) {
-    ensureApplication();
+    vm::test::ensureQtApplication();
     const int cycles = std::max(2, std::atoi(std::getenv("VELMAREN_BENCH_CYCLES") ? std::getenv("VELMAREN_BENCH_CYCLES") : "3"));
     const std::uint16_t port = freeUdpPort();
     QProcess sim, exporter;
@@ -105,7 +93,7 @@ void BM_Exporter100DevicesEvery2s(benchmark::State& state) {
     }
     const auto m = QRegularExpression(":(\\d+)/metrics").match(QString::fromUtf8(exporter.readLine()));
     const auto metricsPort = static_cast<std::uint16_t>(m.captured(1).toUInt());
-    runEvents(2500);  // the first cycle, start-up included, is not measured
+    vm::test::runFor(2500);  // the first cycle, start-up included, is not measured
 
     double cpu = 0, wall = 0, sum = 0, worst = 0, up = 0, rss = 0;
     int samples = 0;
@@ -114,7 +102,7 @@ void BM_Exporter100DevicesEvery2s(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         for (int c = 0; c < cycles; ++c) {
-            runEvents(2000);
+            vm::test::runFor(2000);
             const QByteArray text = metrics(metricsPort);
             const double cycle = metricValue(text, "velmaren_poll_cycle_seconds");
             sum += cycle;

@@ -1,6 +1,7 @@
 // 1,000 scrapes of velmaren-exporter at once: each one's time from connecting to the end of its answer, median
 // and 99th percentile, with velmaren-sim playing the devices on loopback. The argument is the number of devices
 // (the size of every answer).
+#include "integration/QtLoop.h"
 #include "support/FreeUdpPort.h"
 
 #include <QCoreApplication>
@@ -27,19 +28,6 @@
 namespace {
 
 constexpr int kScrapes = 1000;
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_exporter_scrapes";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-
-void runEvents(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 QString program(const char* name) { return QString(VELMAREN_BINARY_DIR) + "/" + name; }
 
@@ -112,7 +100,7 @@ double percentile(const std::vector<double>& sorted, double p) {
 }
 
 void BM_ThousandScrapesAtOnce(benchmark::State& state) {
-    ensureApplication();
+    vm::test::ensureQtApplication();
     const int devices = static_cast<int>(state.range(0));
     const std::uint16_t port = vm::test::freeUdpPort();
     QProcess sim, exporter;
@@ -127,7 +115,7 @@ void BM_ThousandScrapesAtOnce(benchmark::State& state) {
     }
     const auto m = QRegularExpression(":(\\d+)/metrics").match(QString::fromUtf8(exporter.readLine()));
     const auto metricsPort = static_cast<std::uint16_t>(m.captured(1).toUInt());
-    runEvents(1000);  // the first poll cycle has filled the metrics
+    vm::test::runFor(1000);  // the first poll cycle has filled the metrics
 
     std::vector<double> ms;
     for (auto _ : state) ms = scrapeAtOnce(metricsPort, kScrapes);
