@@ -1,5 +1,6 @@
 // Identification replies of any length: the pure decoder, and the identification update that fills the labels
-// and the output selector from the reply the receive path left in the link.
+// and the output selector from the reply the receive path left in the link, or, for a reply too short for the
+// identification fields, shows the size error and leaves them as they were.
 #include "FuzzCommon.h"
 
 #include "device/Identity.h"
@@ -28,10 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bytes past a short reply are those of an earlier datagram; zero them so that each input stands alone.
     app.link.zeroReply(64);
     app.link.storeReply(reply);
-    showIdentity(app);
-    // The reply buffer is whole: a field the reply's end cuts in two has its second byte (a zero).
-    const int shown = decodeIdentity(padded).typeCode;
+    const int before = app.general.deviceTypeCode;
+    const bool whole = showIdentity(app);
+    fuzz::check(whole == (reply.size() >= frames::identity::kMinimumBytes),
+                "a reply was taken for an identification or refused by a wrong length");
+    const int shown = whole ? decodeIdentity(reply).typeCode : before;
     fuzz::check(app.general.deviceTypeCode == shown && app.model["Label39"].tag() == shown,
-                "the type code shown is not the one decoded");
+                whole ? "the type code shown is not the one decoded" : "a short reply changed the type code shown");
+    fuzz::check(whole || app.commentLine().text() == texts::kSizeError, "a short reply without the size error");
     return 0;
 }
