@@ -1,6 +1,7 @@
 // One exporter polling 100 simulated devices every 2 s: the poll cycle's length, the exporter's CPU share and
 // memory (velmaren-sim --devices 100 and velmaren-exporter as processes on loopback), and the cost of one cycle's
 // work in process on the in-memory network. VELMAREN_BENCH_CYCLES sets how many cycles the first one watches.
+#include "ExporterOnAFleet.h"
 #include "headless/Poller.h"
 #include "headless/metrics/ExporterMetrics.h"
 #include "integration/QtLoop.h"
@@ -75,24 +76,17 @@ double residentMiB(qint64 pid) {
     return 0;
 }
 
-QString program(const char* name) { return QString(VELMAREN_BINARY_DIR) + "/" + name; }
-
 void BM_Exporter100DevicesEvery2s(benchmark::State& state) {
     vm::test::ensureQtApplication();
     const int cycles = std::max(2, std::atoi(std::getenv("VELMAREN_BENCH_CYCLES") ? std::getenv("VELMAREN_BENCH_CYCLES") : "3"));
     const std::uint16_t port = freeUdpPort();
-    QProcess sim, exporter;
-    sim.start(program("velmaren-sim"), {"--devices", QString::number(kDevices), "--port", QString::number(port)});
-    QStringList args{"--listen", "127.0.0.1:0", "--interval", "2"};
-    for (int i = 0; i < kDevices; ++i)
-        args << "--device" << QString("rack%1=127.0.0.%2:%3").arg(i + 1).arg(i + 2).arg(port);
-    exporter.start(program("velmaren-exporter"), args);
-    if (!sim.waitForStarted(5000) || !exporter.waitForStarted(5000) || !exporter.waitForReadyRead(10000)) {
+    bench::ExporterOnAFleet fleet;
+    const std::uint16_t metricsPort = fleet.start(kDevices, port);
+    if (metricsPort == 0) {
         state.SkipWithError("the simulator or the exporter did not start");
         return;
     }
-    const auto m = QRegularExpression(":(\\d+)/metrics").match(QString::fromUtf8(exporter.readLine()));
-    const auto metricsPort = static_cast<std::uint16_t>(m.captured(1).toUInt());
+    QProcess& exporter = fleet.exporter;
     vm::test::runFor(2500);  // the first cycle, start-up included, is not measured
 
     double cpu = 0, wall = 0, sum = 0, worst = 0, up = 0, rss = 0;
@@ -121,10 +115,6 @@ void BM_Exporter100DevicesEvery2s(benchmark::State& state) {
     state.counters["cpu_share_pct"] = 100 * cpu / std::max(wall, 1e-9);
     state.counters["rss_MiB"] = rss;
     state.counters["devices_up"] = up;
-    exporter.kill();
-    sim.kill();
-    exporter.waitForFinished(3000);
-    sim.waitForFinished(3000);
 }
 BENCHMARK(BM_Exporter100DevicesEvery2s)->Iterations(1)->Unit(benchmark::kSecond);
 

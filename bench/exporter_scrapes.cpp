@@ -1,6 +1,7 @@
 // 1,000 scrapes of velmaren-exporter at once: each one's time from connecting to the end of its answer, median
 // and 99th percentile, with velmaren-sim playing the devices on loopback. The argument is the number of devices
 // (the size of every answer).
+#include "ExporterOnAFleet.h"
 #include "integration/QtLoop.h"
 #include "support/FreeUdpPort.h"
 
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr int kScrapes = 1000;
-
-QString program(const char* name) { return QString(VELMAREN_BINARY_DIR) + "/" + name; }
 
 using Clock = std::chrono::steady_clock;
 
@@ -103,18 +102,12 @@ void BM_ThousandScrapesAtOnce(benchmark::State& state) {
     vm::test::ensureQtApplication();
     const int devices = static_cast<int>(state.range(0));
     const std::uint16_t port = vm::test::freeUdpPort();
-    QProcess sim, exporter;
-    sim.start(program("velmaren-sim"), {"--devices", QString::number(devices), "--port", QString::number(port)});
-    QStringList args{"--listen", "127.0.0.1:0", "--interval", "2"};
-    for (int i = 0; i < devices; ++i)
-        args << "--device" << QString("rack%1=127.0.0.%2:%3").arg(i + 1).arg(i + 2).arg(port);
-    exporter.start(program("velmaren-exporter"), args);
-    if (!sim.waitForStarted(5000) || !exporter.waitForStarted(5000) || !exporter.waitForReadyRead(10000)) {
+    vm::bench::ExporterOnAFleet fleet;
+    const std::uint16_t metricsPort = fleet.start(devices, port);
+    if (metricsPort == 0) {
         state.SkipWithError("the simulator or the exporter did not start");
         return;
     }
-    const auto m = QRegularExpression(":(\\d+)/metrics").match(QString::fromUtf8(exporter.readLine()));
-    const auto metricsPort = static_cast<std::uint16_t>(m.captured(1).toUInt());
     vm::test::runFor(1000);  // the first poll cycle has filled the metrics
 
     std::vector<double> ms;
@@ -123,10 +116,6 @@ void BM_ThousandScrapesAtOnce(benchmark::State& state) {
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p99_ms"] = percentile(ms, 0.99);
     state.counters["max_ms"] = ms.empty() ? -1 : ms.back();
-    exporter.kill();
-    sim.kill();
-    exporter.waitForFinished(3000);
-    sim.waitForFinished(3000);
 }
 BENCHMARK(BM_ThousandScrapesAtOnce)->Arg(3)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
