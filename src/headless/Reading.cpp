@@ -4,6 +4,7 @@
 #include "platform/Latin1.h"
 #include "status/QpskReading.h"
 #include "status/S2Reading.h"
+#include "status/StatusBlock.h"
 #include "status/StatusLayout.h"
 #include "status/StatusTables.h"
 
@@ -89,14 +90,10 @@ StatusReading decodeStatusReply(const Bytes& reply) {
     StatusReading r;
     r.identity = decodeIdentity(reply);
     for (int ch = 1; ch <= static_cast<int>(frames::kBlocks); ++ch) {
-        const std::size_t at = frames::blockOffset(ch);
-        const std::span<const std::uint8_t> block =
-            at < reply.size() ? std::span<const std::uint8_t>(reply).subspan(at, std::min(frames::kBlockBytes, reply.size() - at))
-                              : std::span<const std::uint8_t>();
-        const int mark = block.empty() ? 0 : block[status::kFamilyMark];
+        const std::span<const std::uint8_t> block = status::blockOfReply(reply, ch);
         DemodReading& d = r.demods[static_cast<std::size_t>(ch - 1)];
-        d = mark > status::kQpskMarkAbove ? fromQpsk(ch, status::decodeQpskBlock(block))
-                                          : fromS2(ch, status::decodeS2Block(block));
+        d = status::isQpskBlock(block) ? fromQpsk(ch, status::decodeQpskBlock(block))
+                                       : fromS2(ch, status::decodeS2Block(block));
     }
     return r;
 }
