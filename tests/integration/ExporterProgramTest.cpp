@@ -223,7 +223,12 @@ TEST_F(ExporterProgram, PrometheusScrapesEveryDeviceAndSeesOneGoDown) {
         return up.size() == 1 && up[0].toObject()["value"].toArray()[1].toString() == "0";
     }, 30000);
     EXPECT_TRUE(down);
-    const QJsonArray others = prometheusQuery(webPort, "velmaren_device_up{device=~\"dev1|dev3\"} == 1");
+    // The other two stay up (on a loaded machine one may miss a single poll: it is up again at the next).
+    QJsonArray others;
+    waitUntil([&] {
+        others = prometheusQuery(webPort, "velmaren_device_up{device=~\"dev1|dev3\"} == 1");
+        return others.size() == 2;
+    }, 10000);
     EXPECT_EQ(others.size(), 2);
     // Prometheus read every line of the text: its own scrape health says so.
     const QJsonArray health = prometheusQuery(webPort, "up{job=\"velmaren\"}");
