@@ -14,7 +14,8 @@ using ExporterProgram = ExporterFleet;
 TEST_F(ExporterProgram, MetricsOfEveryDevicePassPromtool) {
     startFleet(3, {"--device", QString("silent=127.0.0.9:%1").arg(port)});
     const QByteArray text = metricsWhen([](const QByteArray& t) {
-        return t.contains("velmaren_device_up{device=\"dev3\"} 1") &&
+        return t.contains("velmaren_device_up{device=\"dev1\"} 1") && t.contains("velmaren_device_up{device=\"dev2\"} 1") &&
+               t.contains("velmaren_device_up{device=\"dev3\"} 1") &&
                valueOf(t, "velmaren_poll_failures_total{device=\"silent\",reason=\"timeout\"}") >= 1;
     });
     const sim::SimDevice configured;
@@ -161,7 +162,10 @@ TEST_F(ExporterProgram, ADeviceThatStopsAnsweringIsLoggedOnceAndLeavesNoDemodula
 // they exist exactly where the demodulator is locked.
 TEST_F(ExporterProgram, ErrorRatioAndCarrierToNoiseExistOnlyForLockedDemodulators) {
     startFleet(2, {}, {"--lose-lock", "2:1:1000000"});
-    const QByteArray text = metricsWhen([](const QByteArray& t) { return t.contains("velmaren_device_up{device=\"dev2\"} 1"); });
+    // Both devices answered the same poll (a loaded machine may make one miss a poll now and then).
+    const QByteArray text = metricsWhen([](const QByteArray& t) {
+        return t.contains("velmaren_device_up{device=\"dev1\"} 1") && t.contains("velmaren_device_up{device=\"dev2\"} 1");
+    });
     const auto all = seriesOf(text);
     int locked = 0;
     for (const auto& [series, value] : all) {
