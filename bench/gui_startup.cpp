@@ -1,7 +1,7 @@
 // Start-up of the real window (offscreen): creating the program, reading the settings, showing the
 // window. The goal is well under a second per start.
-#include "gui/Driver.h"
-#include "gui/Program.h"
+#include "widgets/Driver.h"
+#include "widgets/Program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,8 +16,8 @@ void BM_WindowStartUp(benchmark::State& state) {
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
     for (auto _ : state) {
-        vm::gui::QueuedDialogs dialogs;
-        vm::gui::Program program({&dialogs, true});
+        vm::widgets::QueuedDialogs dialogs;
+        vm::widgets::Program program({&dialogs, true});
         program.start();
         QApplication::processEvents();
         benchmark::DoNotOptimize(program.app().link.state());
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    vm::gui::applyLookAndFeel();
+    vm::widgets::applyLookAndFeel();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,11 +13,11 @@
 // The goals are printed, not enforced: the machine is shared and its load varies.
 // Options: --samples=N (default 20); --shot=FILE saves the window after the last cycle; any
 // --benchmark_min_time makes it a quick run (CTest).
-#include "gui/Driver.h"
-#include "gui/Program.h"
+#include "widgets/Driver.h"
+#include "widgets/Program.h"
 #include "link/Requests.h"
 #include "sim/Simulator.h"
-#include "ui/App.h"
+#include "control/App.h"
 #include "window_clone.h"
 
 #include <QAbstractButton>
@@ -143,7 +143,7 @@ int runChild(const std::string& what, const QString& with, Steady::time_point en
     char name[] = "bench_gui_window";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    gui::applyLookAndFeel();
+    widgets::applyLookAndFeel();
     const double toolkit = ms(Steady::now() - entered);
     double startup = 0;
     if (what == "bare" || what == "text") {
@@ -177,9 +177,9 @@ int runChild(const std::string& what, const QString& with, Steady::time_point en
     } else {
         // The settings folder was made by the caller: making it is not the program's start-up.
         QDir::setCurrent(with);
-        gui::QueuedDialogs dialogs;
+        widgets::QueuedDialogs dialogs;
         const auto t0 = Steady::now();
-        gui::Program program({&dialogs, true});
+        widgets::Program program({&dialogs, true});
         const double built = ms(Steady::now() - t0);
         FirstPaint first;
         program.view().mainWindow()->installEventFilter(&first);
@@ -222,7 +222,7 @@ int runMain(int samples, const QString& shot) {
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    gui::applyLookAndFeel();
+    widgets::applyLookAndFeel();
 
     // Read cycle and paints, through the real window against the simulator in this process.
     QTemporaryDir dir;
@@ -242,8 +242,8 @@ int runMain(int samples, const QString& shot) {
         return 1;
     }
 
-    gui::QueuedDialogs dialogs;
-    gui::Program program({&dialogs, true});
+    widgets::QueuedDialogs dialogs;
+    widgets::Program program({&dialogs, true});
     program.start();
     QWidget* window = program.view().mainWindow();
     spin([&] { return window->isVisible(); });

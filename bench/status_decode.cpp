@@ -1,12 +1,12 @@
 // Decoding one 1032-byte status reply into the four channel panels, as the read cycle does every two seconds in
 // repeated mode. The goal is far below a millisecond per reply so that a read never stalls the window.
-#include "ui/Monitoring.h"
+#include "control/Monitoring.h"
 #include "platform/fake/FakeNetwork.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/fake/VirtualClock.h"
 #include "sim/SimDevice.h"
 #include "pages/StatusPages.h"
-#include "ui/App.h"
+#include "control/App.h"
 
 #include <benchmark/benchmark.h>
 

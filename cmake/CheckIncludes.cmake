@@ -5,16 +5,17 @@
 cmake_minimum_required(VERSION 3.25)
 #
 # The layers, bottom first. A folder may include its own files and those of any lower layer.
+# The decoders and encoders see no window; history and the headless programs see neither the window's component
+# model nor its controllers.
 set(layers
   "platform"
   "channel link"
-  "model"
   "device settings status"
-  "events pages"
-  "ui"
-  "history headless"
+  "events window"
+  "pages history headless"
+  "control"
   "sim platform/fake platform/qt"
-  "gui"
+  "widgets"
   "apps")
 
 set(rank 0)

@@ -62,7 +62,7 @@ if(TARGET bench_exporter_scrapes)
   add_dependencies(bench_exporter_scrapes velmaren-sim velmaren-exporter)
 endif()
 
-# The headless programs link no controller of the window (src/ui), checked on their symbols.
+# The headless programs link no controller of the window (src/control), checked on their symbols.
 if(VELMAREN_TESTS)
   add_test(NAME HeadlessProgramsLinkNoController
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/check-no-controller.sh

@@ -4,7 +4,7 @@
 #include "FuzzCommon.h"
 
 #include "device/Identity.h"
-#include "ui/GeneralControls.h"
+#include "control/GeneralControls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vm;

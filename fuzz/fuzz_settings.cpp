@@ -3,7 +3,7 @@
 #include "FuzzCommon.h"
 #include "SettingsLines.h"
 
-#include "ui/SettingsControls.h"
+#include "control/SettingsControls.h"
 
 #include <fstream>
 

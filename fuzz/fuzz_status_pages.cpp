@@ -4,7 +4,7 @@
 #include "Locales.h"
 
 #include "link/Frames.h"
-#include "ui/Monitoring.h"
+#include "control/Monitoring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vm;

@@ -2,10 +2,10 @@
 // plain restatement of its rule.
 #include "FuzzCommon.h"
 
-#include "ui/InputFilters.h"
+#include "control/InputFilters.h"
 #include "channel/ChannelTable.h"
 #include "channel/NumberFromText.h"
-#include "ui/Address.h"
+#include "control/Address.h"
 
 #include <climits>
 

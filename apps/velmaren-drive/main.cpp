@@ -1,6 +1,6 @@
 // velmaren-drive: starts the real program in the current folder and acts on its window as a user
 // would, reading one command a line from standard input and answering one line each.
-#include "gui/Driver.h"
+#include "widgets/Driver.h"
 #include "platform/qt/CommandLine.h"
 
 #include <QApplication>
@@ -53,10 +53,10 @@ int main(int argc, char** argv) {
     if (!show) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
-    vm::gui::applyLookAndFeel();
+    vm::widgets::applyLookAndFeel();
 
-    vm::gui::QueuedDialogs dialogs;
-    vm::gui::Program program({&dialogs, !anyAddress});
+    vm::widgets::QueuedDialogs dialogs;
+    vm::widgets::Program program({&dialogs, !anyAddress});
     if (std::string error; !logFile.empty() && !program.history().openEventFile(logFile, &error)) {
         std::fprintf(stderr, "velmaren-drive: %s\n", error.c_str());
         return 2;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         std::fputc('\n', stdout);
         std::fflush(stdout);
     };
-    vm::gui::Driver driver(program, dialogs, write);
+    vm::widgets::Driver driver(program, dialogs, write);
 
     // Lines are read on a thread and run one after another on the GUI thread.
     std::deque<std::string> pending;

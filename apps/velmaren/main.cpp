@@ -1,5 +1,5 @@
 // Velmaren: the desktop controller of the four-demodulator rack device.
-#include "gui/Program.h"
+#include "widgets/Program.h"
 #include "platform/qt/CommandLine.h"
 
 #include <QApplication>
@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
 
     QApplication qt(argc, argv);
     QApplication::setDesktopFileName("org.velmaren.Velmaren");  // lets desktops match the window to its launcher
-    vm::gui::applyLookAndFeel();
-    vm::gui::Program program;
+    vm::widgets::applyLookAndFeel();
+    vm::widgets::Program program;
     if (std::string error; !logFile.empty() && !program.history().openEventFile(logFile, &error)) {
         std::fprintf(stderr, "velmaren: %s\n", error.c_str());
         return 2;

@@ -1,6 +1,6 @@
 #include "pages/PageParts.h"
 
-#include "model/MainWindow.h"
+#include "window/MainWindow.h"
 #include "platform/Latin1.h"
 
 

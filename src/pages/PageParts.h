@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/LocaleFormats.h"
-#include "model/Component.h"
+#include "window/Component.h"
 
 #include <string>
 #include <vector>

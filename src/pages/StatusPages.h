@@ -3,7 +3,7 @@
 // (status/ReportedSet.h), by the controller that shows the page.
 #pragma once
 
-#include "model/MainWindow.h"
+#include "window/MainWindow.h"
 #include "platform/LocaleFormats.h"
 #include "status/QpskReading.h"
 #include "status/S2Reading.h"

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vm::gui {
+namespace vm::widgets {
 namespace {
 
 bool widgetFits(Kind k, QObject* w) {
@@ -218,4 +218,4 @@ TEST(Binding, GaugeAndPlainFieldShowTheModelAndPaintOnlyAfterTheHandler) {
 }
 
 }  // namespace
-}  // namespace vm::gui
+}  // namespace vm::widgets

@@ -1,8 +1,8 @@
 // The signal history's charts on virtual time: one time axis width for all three, whole-number ticks on the raw
 // level scale, and every time without an answer drawn as a break in each line with one band over it.
 #include "gui/StartedProgram.h"
-#include "gui/history/HistoryWindow.h"
-#include "gui/history/SignalChart.h"
+#include "widgets/history/HistoryWindow.h"
+#include "widgets/history/SignalChart.h"
 #include "history/Periods.h"
 
 #include <QAreaSeries>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace vm::gui {
+namespace vm::widgets {
 namespace {
 
 using history::Period;
@@ -250,4 +250,4 @@ TEST(HistoryCharts, ManyOutagesAreJoinedIntoFewerBands) {
 }
 
 }  // namespace
-}  // namespace vm::gui
+}  // namespace vm::widgets

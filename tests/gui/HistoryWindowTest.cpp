@@ -1,9 +1,9 @@
 // The history windows in the real program, in process: where the View menu offers them, the keys of the menu
 // commands, the windows' placement in the user's folder, and what they show for a lock loss.
-#include "gui/Driver.h"
-#include "gui/Program.h"
-#include "gui/history/EventLogWindow.h"
-#include "gui/history/HistoryWindow.h"
+#include "widgets/Driver.h"
+#include "widgets/Program.h"
+#include "widgets/history/EventLogWindow.h"
+#include "widgets/history/HistoryWindow.h"
 #include "support/TestApp.h"
 
 #include <QAction>
@@ -16,7 +16,7 @@
 
 #include <filesystem>
 
-namespace vm::gui {
+namespace vm::widgets {
 namespace {
 
 struct StartedInFolder {
@@ -124,4 +124,4 @@ TEST(HistoryWindows, ShowALockLossShadedAndFilteredByChannel) {
 }
 
 }  // namespace
-}  // namespace vm::gui
+}  // namespace vm::widgets

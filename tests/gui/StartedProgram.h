@@ -2,8 +2,8 @@
 // settings point it at a device on 127.0.0.2 (loopback only).
 #pragma once
 
-#include "gui/Driver.h"
-#include "gui/Program.h"
+#include "widgets/Driver.h"
+#include "widgets/Program.h"
 #include "support/TestApp.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vm::gui {
+namespace vm::widgets {
 
 inline QApplication& qtApp() {
     static int argc = 1;
@@ -51,4 +51,4 @@ struct Started {
     Program program{{&dialogs, true}};
 };
 
-}  // namespace vm::gui
+}  // namespace vm::widgets

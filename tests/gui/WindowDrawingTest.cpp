@@ -1,13 +1,13 @@
 // How the window builds and paints: parts built when first shown, in their places; a read painted once,
 // after its answer; painting that starts no worker threads; icons drawn when asked for.
 #include "StartedProgram.h"
-#include "gui/DeferredIcon.h"
-#include "gui/MemoText.h"
-#include "gui/PaintHold.h"
-#include "gui/ProgramIcon.h"
+#include "widgets/DeferredIcon.h"
+#include "widgets/MemoText.h"
+#include "widgets/PaintHold.h"
+#include "widgets/ProgramIcon.h"
 #include "sim/Simulator.h"
 #include "support/FreeUdpPort.h"
-#include "ui/ViewSwitch.h"
+#include "control/ViewSwitch.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace vm::gui {
+namespace vm::widgets {
 namespace {
 
 // Runs the event loop until `done` or `timeoutMs`.
@@ -322,9 +322,9 @@ TEST(Icons, AreDrawnWhenAskedForAtTheSizeAsked) {
 }
 
 }  // namespace
-}  // namespace vm::gui
+}  // namespace vm::widgets
 
-namespace vm::gui {
+namespace vm::widgets {
 namespace {
 
 TEST(PaintHoldTest, HoldsAWindowsPaintingAtMostItsLimitHoweverOftenItIsHeld) {
@@ -352,4 +352,4 @@ TEST(PaintHoldTest, HoldsAWindowsPaintingAtMostItsLimitHoweverOftenItIsHeld) {
 }
 
 }  // namespace
-}  // namespace vm::gui
+}  // namespace vm::widgets

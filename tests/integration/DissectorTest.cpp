@@ -6,7 +6,7 @@
 #include "QtLoop.h"
 #include "pages/StatusPages.h"
 #include "support/TestApp.h"
-#include "ui/Monitoring.h"
+#include "control/Monitoring.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

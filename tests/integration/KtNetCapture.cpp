@@ -6,9 +6,9 @@
 #include "platform/fake/VirtualClock.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"
-#include "ui/ChannelOps.h"
-#include "ui/ProgrammingControls.h"
-#include "ui/ViewSwitch.h"
+#include "control/ChannelOps.h"
+#include "control/ProgrammingControls.h"
+#include "control/ViewSwitch.h"
 
 #include <stdexcept>
 

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "QtLoop.h"
-#include "ui/ActivityLamp.h"
-#include "ui/Exchanges.h"
+#include "control/ActivityLamp.h"
+#include "control/Exchanges.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/qt/QtPlatform.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"
-#include "ui/App.h"
+#include "control/App.h"
 
 #include <gtest/gtest.h>
 

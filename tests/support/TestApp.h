@@ -4,7 +4,7 @@
 #include "platform/fake/FakeNetwork.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/fake/VirtualClock.h"
-#include "ui/App.h"
+#include "control/App.h"
 
 #include <filesystem>
 #include <memory>

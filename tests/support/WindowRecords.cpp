@@ -1,8 +1,8 @@
 #include "support/WindowRecords.h"
 
 #include "support/TestApp.h"
-#include "ui/ChannelOps.h"
-#include "ui/ProgrammingControls.h"
+#include "control/ChannelOps.h"
+#include "control/ProgrammingControls.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The headless programs take the settings value, the encoders and the link, and none of the window's controllers:
-# no function defined in an object of src/ui may be in them.
+# no function defined in an object of src/control may be in them.
 # Usage: check-no-controller.sh "PROGRAM..." OBJECT... (objects may also come as one ';'-separated list)
 set -euo pipefail
 programs=$1
@@ -10,7 +10,7 @@ set -- "${objects[@]}"
 controllers=$(mktemp)
 trap 'rm -f "$controllers"' EXIT
 for object in "$@"; do
-  case "$object" in */src/ui/*) nm --defined-only "$object" | awk '$2 == "T" { print $3 }' ;; esac
+  case "$object" in */src/control/*) nm --defined-only "$object" | awk '$2 == "T" { print $3 }' ;; esac
 done | sort -u >"$controllers"
 [ -s "$controllers" ] || { echo "no controller objects given"; exit 1; }
 status=0

@@ -1,5 +1,5 @@
 #include "support/TestApp.h"
-#include "ui/Address.h"
+#include "control/Address.h"
 
 #include <gtest/gtest.h>
 

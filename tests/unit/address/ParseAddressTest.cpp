@@ -1,5 +1,5 @@
 #include "channel/NumberFromText.h"
-#include "ui/Address.h"
+#include "control/Address.h"
 
 #include <gtest/gtest.h>
 

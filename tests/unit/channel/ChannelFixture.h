@@ -1,9 +1,9 @@
 // A started application with no settings file, for the channel parameter tests.
 #pragma once
 
-#include "ui/ChannelOps.h"
+#include "control/ChannelOps.h"
 #include "support/TestApp.h"
-#include "ui/ViewSwitch.h"
+#include "control/ViewSwitch.h"
 
 #include <gtest/gtest.h>
 

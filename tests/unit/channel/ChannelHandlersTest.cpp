@@ -1,4 +1,4 @@
-#include "ui/ChannelOps.h"
+#include "control/ChannelOps.h"
 #include "ChannelFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/GeneralControls.h"
+#include "control/GeneralControls.h"
 #include "link/Requests.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"

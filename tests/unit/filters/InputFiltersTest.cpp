@@ -1,7 +1,7 @@
-#include "ui/ChannelOps.h"
-#include "ui/InputFilters.h"
+#include "control/ChannelOps.h"
+#include "control/InputFilters.h"
 #include "support/TestApp.h"
-#include "ui/ViewSwitch.h"
+#include "control/ViewSwitch.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // runs follow from the outages and the readings.
 #include "history/Periods.h"
 #include "history/Recorder.h"
-#include "ui/App.h"
+#include "control/App.h"
 
 #include <gtest/gtest.h>
 

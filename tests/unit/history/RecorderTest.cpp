@@ -3,7 +3,7 @@
 #include "history/Recorder.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"
-#include "ui/Monitoring.h"
+#include "control/Monitoring.h"
 
 #include <gtest/gtest.h>
 

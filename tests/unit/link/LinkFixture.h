@@ -1,9 +1,9 @@
 // A started program on the fake platform, pointed at 127.0.0.2, with an optional simulated device there.
 #pragma once
 
-#include "ui/App.h"
-#include "ui/ActivityLamp.h"
-#include "ui/Exchanges.h"
+#include "control/App.h"
+#include "control/ActivityLamp.h"
+#include "control/Exchanges.h"
 #include "sim/Simulator.h"
 #include "support/TestApp.h"
 

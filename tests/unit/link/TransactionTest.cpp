@@ -1,5 +1,5 @@
 #include "LinkFixture.h"
-#include "ui/GeneralControls.h"
+#include "control/GeneralControls.h"
 #include "link/Requests.h"
 
 #include <gtest/gtest.h>

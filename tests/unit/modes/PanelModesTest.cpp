@@ -1,7 +1,7 @@
-#include "ui/ChannelOps.h"
-#include "ui/PanelModes.h"
+#include "control/ChannelOps.h"
+#include "control/PanelModes.h"
 #include "support/TestApp.h"
-#include "ui/ViewSwitch.h"
+#include "control/ViewSwitch.h"
 
 #include <gtest/gtest.h>
 

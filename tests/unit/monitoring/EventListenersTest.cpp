@@ -2,7 +2,7 @@
 // and the comment line, one listener among them, shows each outcome's text.
 #include "unit/monitoring/MonitoringFixture.h"
 
-#include "ui/CommentLine.h"
+#include "control/CommentLine.h"
 
 namespace vm {
 namespace {

@@ -2,10 +2,10 @@
 // with a prepared datagram (or not at all).
 #pragma once
 
-#include "ui/Monitoring.h"
+#include "control/Monitoring.h"
 #include "link/Requests.h"
 #include "support/TestApp.h"
-#include "ui/ViewSwitch.h"
+#include "control/ViewSwitch.h"
 #include "unit/status/StatusReply.h"
 
 #include <gtest/gtest.h>

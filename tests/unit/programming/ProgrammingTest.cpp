@@ -1,7 +1,7 @@
 // "Load program to Device" and the Store buttons against the simulated device on the in-memory network.
 #include "RecordFixture.h"
 
-#include "ui/ProgrammingControls.h"
+#include "control/ProgrammingControls.h"
 #include "link/Requests.h"
 #include "sim/Simulator.h"
 

@@ -1,10 +1,10 @@
 // A started program with no settings file, for the programming record and Store tests.
 #pragma once
 
-#include "ui/ChannelOps.h"
-#include "ui/ProgrammingControls.h"
+#include "control/ChannelOps.h"
+#include "control/ProgrammingControls.h"
 #include "support/TestApp.h"
-#include "ui/ViewSwitch.h"
+#include "control/ViewSwitch.h"
 
 #include <gtest/gtest.h>
 

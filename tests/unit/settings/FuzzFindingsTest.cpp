@@ -1,6 +1,6 @@
 // Inputs the fuzz targets found faults with, each cut to its smallest form, so that the faults stay mended.
 #include "settings/ProfileFile.h"
-#include "ui/SettingsControls.h"
+#include "control/SettingsControls.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>

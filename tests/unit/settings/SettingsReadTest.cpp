@@ -1,8 +1,8 @@
-#include "ui/ChannelOps.h"
+#include "control/ChannelOps.h"
 #include "settings/ProfileFile.h"
-#include "ui/SettingsControls.h"
+#include "control/SettingsControls.h"
 #include "support/TestApp.h"
-#include "ui/Address.h"
+#include "control/Address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ui/ChannelOps.h"
+#include "control/ChannelOps.h"
 #include "settings/ProfileFile.h"
-#include "ui/SettingsControls.h"
+#include "control/SettingsControls.h"
 #include "support/TestApp.h"
-#include "ui/ViewSwitch.h"
+#include "control/ViewSwitch.h"
 
 #include <gtest/gtest.h>
 

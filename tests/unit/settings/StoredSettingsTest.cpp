@@ -4,7 +4,7 @@
 #include "settings/StoredSettings.h"
 #include "support/TestApp.h"
 #include "support/WindowRecords.h"
-#include "ui/SettingsControls.h"
+#include "control/SettingsControls.h"
 
 #include <gtest/gtest.h>
 

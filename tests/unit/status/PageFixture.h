@@ -3,7 +3,7 @@
 
 #include "pages/StatusPages.h"
 #include "status/StatusBlock.h"
-#include "ui/Monitoring.h"
+#include "control/Monitoring.h"
 #include "support/TestApp.h"
 #include "unit/status/StatusReply.h"
 

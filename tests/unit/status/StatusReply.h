@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Bytes.h"
-#include "ui/App.h"
+#include "control/App.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 #include "platform/Latin1.h"
 #include "platform/Utf8.h"
 #include "settings/SettingsDate.h"
-#include "ui/InputFilters.h"
+#include "control/InputFilters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,55 @@
+// A panel's view of the stored records: the LNB and channel-frequency drop-down lists and loading a record.
+#include "control/ChannelOps.h"
+
+#include "control/App.h"
+
+namespace vm {
+
+namespace {
+
+// The toolkit shows nothing selected for an index outside the list; the text goes with it, so that a box never
+// shows the previous record's choice beside this record's values.
+void selectOrClear(Component& box, int index) {
+    if (index >= 0 && index < static_cast<int>(box.items().size())) {
+        box.setItemIndex(index);
+    } else {
+        box.setItemIndex(-1);
+        box.setText("");
+    }
+}
+
+}  // namespace
+
+void fillLnbList(App& app, int ch, int record, Component& lnbBox) {
+    lnbBox.setColour(colours::kField);
+    lnbBox.clearItems();
+    for (const channel::FixedLnb& lnb : channel::kFixedLnbs) lnbBox.addItem(lnb.item);
+    // Only the listed item is limited; the record keeps its value and the arithmetic uses it.
+    std::int32_t v = app.channels.at(ch, record).UserLnbFrequency;
+    if (v < 0) v = 0;
+    if (v > 40000) v = 10000;
+    lnbBox.addItem(channel::frequencyText(v));
+}
+
+void fillFrequencyList(App& app, int ch, Component& freqBox) {
+    freqBox.setColour(colours::kField);
+    freqBox.clearItems();
+    for (int m = 0; m < kMemories; ++m) freqBox.addItem(channel::frequencyText(app.channels.at(ch, m).InputFrequency));
+}
+
+void loadChannelMemory(App& app, int ch, Family family) {
+    ChannelPanel& panel = app.window.panel(family, ch);
+    const int m = memoryIndex(app, ch, family);
+    const ChannelMemory& record = app.channels.at(ch, m);
+
+    panel.nameEdit->setColour(colours::kField);
+    panel.nameEdit->setText(record.ChannelName);
+    fillLnbList(app, ch, m, *panel.lnbBox);
+    selectOrClear(*panel.lnbBox, record.LnbSelector);
+    panel.symbolBox->setText(channel::symbolRateText(record.SymbolRate));
+    if (panel.fecBox) selectOrClear(*panel.fecBox, record.FecSelector);
+    panel.freqBox->setText(channel::frequencyText(record.InputFrequency));
+    updateIfFrequency(app, ch);
+}
+
+}  // namespace vm
