@@ -57,6 +57,7 @@ DemodReading fromQpsk(int channel, const status::QpskReading& q) {
     d.lnbMHz = q.lnbMHz;
     d.ifMHz = q.ifMHz;
     d.fecSetting = q.fecSetting;
+    d.margin = status::linkMargin(q);
     return d;
 }
 
@@ -79,6 +80,7 @@ DemodReading fromS2(int channel, const status::S2Reading& s) {
     d.name = channelName(s.nameLatin1);
     d.lnbMHz = s.lnbMHz;
     d.ifMHz = s.ifMHz;
+    d.margin = status::linkMargin(s);
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include "channel/Family.h"
 #include "device/Identity.h"
 #include "platform/Bytes.h"
+#include "status/LinkMargin.h"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,9 @@ struct DemodReading {
     int lnbMHz = 0;
     int ifMHz = 0;
     std::optional<int> fecSetting;
+    // The C/N the carrier's code needs and the measured C/N above it; none while unknown (not locked, switched
+    // off, a code without a reference figure).
+    std::optional<status::LinkMargin> margin;
 };
 
 struct StatusReading {
