@@ -41,11 +41,16 @@ std::string alarmText(const AlarmEvent& e) {
     switch (e.condition) {
     case Condition::LockLost: what = "lost lock"; break;
     case Condition::MarginWarning:
-    case Condition::MarginCritical:
-        what = "link margin " + (e.marginDb ? decibels(*e.marginDb) : std::string("unknown")) + " against " +
-               (e.severity == Severity::Warning ? "warning" : "critical") + " threshold " +
-               decibels(e.thresholdDb.value_or(0.0));
+    case Condition::MarginCritical: {
+        const std::string threshold = severityName(e.severity) + std::string(" threshold ") +
+                                      decibels(e.thresholdDb.value_or(0.0));
+        if (!e.marginDb)
+            what = "link margin unknown (" + threshold + ")";
+        else
+            what = "link margin " + decibels(*e.marginDb) +
+                   (*e.marginDb < e.thresholdDb.value_or(0.0) ? " below " : " above ") + threshold;
         break;
+    }
     case Condition::DeviceDown:
         what = "not answering" + (e.missedPolls ? " (" + std::to_string(e.missedPolls) + " polls missed)" : std::string());
         break;
