@@ -7,5 +7,5 @@ add_library(velmaren_notify STATIC ${VELMAREN_NOTIFY_SOURCES})
 target_link_libraries(velmaren_notify PUBLIC velmaren_core PRIVATE CURL::libcurl Threads::Threads)
 
 if(TARGET unit_notify)
-  target_link_libraries(unit_notify PRIVATE velmaren_notify)
+  target_link_libraries(unit_notify PRIVATE velmaren_notify Qt6::Core)
 endif()
