@@ -17,7 +17,7 @@ set(layers
   "notify"
   "control"
   "sim platform/fake platform/qt"
-  "widgets"
+  "programs widgets"
   "apps")
 
 set(rank 0)
