@@ -50,8 +50,15 @@ HistoryWindow& HistoryFeature::historyWindow() {
                 {"csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*", "Export CSV", exportFolder_});
         });
         historyWindow_->reportError = [this](const std::string& text) { dialogs_.showError(text); };
+        historyWindow_->setMarginThresholds(marginWarningDb_, marginCriticalDb_);
     }
     return *historyWindow_;
+}
+
+void HistoryFeature::setMarginThresholds(double warningDb, double criticalDb) {
+    marginWarningDb_ = warningDb;
+    marginCriticalDb_ = criticalDb;
+    if (historyWindow_) historyWindow_->setMarginThresholds(warningDb, criticalDb);
 }
 
 EventLogWindow& HistoryFeature::eventLogWindow() {

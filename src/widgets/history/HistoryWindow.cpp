@@ -194,6 +194,11 @@ int HistoryWindow::shadedPeriods() const { return shaded_; }
 
 int HistoryWindow::outagesShown() const { return outagesShown_; }
 
+void HistoryWindow::setMarginThresholds(double warningDb, double criticalDb) {
+    charts_[2]->setThresholds(warningDb, criticalDb);
+    redraw();
+}
+
 std::array<SignalChart*, 4> HistoryWindow::charts() const { return charts_; }
 
 bool HistoryWindow::exportCsv(const std::string& path, std::string* error) const {
