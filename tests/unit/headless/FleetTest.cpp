@@ -68,5 +68,40 @@ TEST_F(HeadlessTest, FleetReadingsSwingSlowlyAroundTheirStart) {
     EXPECT_NE(fleet.device(0).device.boards[2].cnTenths, fleet.device(1).device.boards[2].cnTenths);
 }
 
+// Signal faults commanded while the fleet runs start at once, on the device named, and end with "steady".
+TEST_F(HeadlessTest, FleetCommandsRampAndFlapOneChannelOfOneDevice) {
+    sim::SimConfig base;
+    base.port = kPort;
+    sim::Fleet fleet(network, clock, base, 2);
+    ASSERT_TRUE(fleet.start(nullptr));
+    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.device(i).nowMs = [this] { return clock.elapsedMs(); };
+    struct Row {
+        const char* command;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"ramp 2 3 12 2 10", "ramp C/N of 2/3 from 12.0 to 2.0 dB over 10 s"},
+        {"flap 2 1 500 20", "flap lock of 2/1 flapping every 500 ms for 20 s"},
+        {"ramp 3 3 12 2 10", "error:"}, {"ramp 2 3 12 2", "error:"}, {"flap 1 1 50", "error:"},
+        {"steady 1 5", "error:"},       {"steady 1 4", "steady 1/4"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(fleet.control(row.command).rfind(row.answer, 0), 0u) << row.command;
+    ASSERT_EQ(fleet.device(1).cnRamps().size(), 1u);
+    EXPECT_EQ(fleet.device(1).cnRamps()[0].startMs, clock.elapsedMs());  // from now, not from the next read
+    EXPECT_EQ(fleet.device(1).lockFlaps().size(), 1u);
+    EXPECT_TRUE(fleet.device(0).cnRamps().empty());
+    fleet.control("steady 2 3");
+    EXPECT_TRUE(fleet.device(1).cnRamps().empty());
+    EXPECT_EQ(fleet.device(1).lockFlaps().size(), 1u);
+
+    // Given at start, each device keeps only its own.
+    base.cnRamps = {{1, 2, 9.0, 3.0, 10, {}}, {2, 4, 9.0, 3.0, 10, {}}};
+    sim::Fleet configured(network, clock, base, 2);
+    ASSERT_EQ(configured.device(0).cnRamps().size(), 1u);
+    EXPECT_EQ(configured.device(0).cnRamps()[0].channel, 2);
+    ASSERT_EQ(configured.device(1).cnRamps().size(), 1u);
+    EXPECT_EQ(configured.device(1).cnRamps()[0].channel, 4);
+}
+
 }  // namespace
 }  // namespace vm::headless::test
