@@ -57,3 +57,8 @@ add_test(NAME IncludeCheckFindsAPlantedCycle
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/planted-include-cycle
                  -P ${CMAKE_SOURCE_DIR}/tests/support/PlantedIncludeCycle.cmake)
 set_tests_properties(IncludeCheckFindsAPlantedCycle PROPERTIES LABELS unit TIMEOUT 60)
+
+# The alert rules pass promtool's check and their unit tests; skipped without promtool.
+add_test(NAME AlertRules
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/support/check-alert-rules.sh ${CMAKE_SOURCE_DIR}/deploy/prometheus)
+set_tests_properties(AlertRules PROPERTIES LABELS unit TIMEOUT 60 SKIP_RETURN_CODE 77)

@@ -48,7 +48,7 @@ TEST_F(ExporterProgram, MetricsOfEveryDevicePassPromtool) {
     const ProgramRun rules = runProgram(tool("promtool"),
                                         {"check", "rules", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/velmaren-alerts.yml"});
     EXPECT_EQ(rules.status, 0) << rules.out.toStdString() << rules.err.toStdString();
-    EXPECT_TRUE(rules.out.contains("SUCCESS: 3 rules found")) << rules.out.toStdString();
+    EXPECT_TRUE(rules.out.contains("SUCCESS: 5 rules found")) << rules.out.toStdString();
     const ProgramRun config = runProgram(tool("promtool"),
                                          {"check", "config", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/prometheus.yml.example"});
     EXPECT_EQ(config.status, 0) << config.out.toStdString() << config.err.toStdString();
