@@ -68,39 +68,30 @@ TEST_F(HeadlessTest, FleetReadingsSwingSlowlyAroundTheirStart) {
     EXPECT_NE(fleet.device(0).device.boards[2].cnTenths, fleet.device(1).device.boards[2].cnTenths);
 }
 
-// Signal faults commanded while the fleet runs start at once, on the device named, and end with "steady".
-TEST_F(HeadlessTest, FleetCommandsRampAndFlapOneChannelOfOneDevice) {
+// Signal faults commanded while the fleet runs start at once, on the device named, and end with "steady"; given at
+// start, each device keeps only its own.
+TEST_F(HeadlessTest, FleetSignalFaultsReachOnlyTheDeviceNamed) {
     sim::SimConfig base;
     base.port = kPort;
-    sim::Fleet fleet(network, clock, base, 2);
-    ASSERT_TRUE(fleet.start(nullptr));
-    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.device(i).nowMs = [this] { return clock.elapsedMs(); };
-    struct Row {
-        const char* command;
-        const char* answer;
-    };
-    const Row rows[] = {
-        {"ramp 2 3 12 2 10", "ramp C/N of 2/3 from 12.0 to 2.0 dB over 10 s"},
-        {"flap 2 1 500 20", "flap lock of 2/1 flapping every 500 ms for 20 s"},
-        {"ramp 3 3 12 2 10", "error:"}, {"ramp 2 3 12 2", "error:"}, {"flap 1 1 50", "error:"},
-        {"steady 1 5", "error:"},       {"steady 1 4", "steady 1/4"},
-    };
-    for (const Row& row : rows) EXPECT_EQ(fleet.control(row.command).rfind(row.answer, 0), 0u) << row.command;
-    ASSERT_EQ(fleet.device(1).cnRamps().size(), 1u);
-    EXPECT_EQ(fleet.device(1).cnRamps()[0].startMs, clock.elapsedMs());  // from now, not from the next read
-    EXPECT_EQ(fleet.device(1).lockFlaps().size(), 1u);
-    EXPECT_TRUE(fleet.device(0).cnRamps().empty());
-    fleet.control("steady 2 3");
-    EXPECT_TRUE(fleet.device(1).cnRamps().empty());
-    EXPECT_EQ(fleet.device(1).lockFlaps().size(), 1u);
-
-    // Given at start, each device keeps only its own.
     base.cnRamps = {{1, 2, 9.0, 3.0, 10, {}}, {2, 4, 9.0, 3.0, 10, {}}};
-    sim::Fleet configured(network, clock, base, 2);
-    ASSERT_EQ(configured.device(0).cnRamps().size(), 1u);
-    EXPECT_EQ(configured.device(0).cnRamps()[0].channel, 2);
-    ASSERT_EQ(configured.device(1).cnRamps().size(), 1u);
-    EXPECT_EQ(configured.device(1).cnRamps()[0].channel, 4);
+    sim::Fleet fleet(network, clock, base, 2);
+    ASSERT_EQ(fleet.device(0).cnRamps().size(), 1u);
+    EXPECT_EQ(fleet.device(0).cnRamps()[0].channel, 2);
+    ASSERT_EQ(fleet.device(1).cnRamps().size(), 1u);
+    EXPECT_EQ(fleet.device(1).cnRamps()[0].channel, 4);
+
+    fleet.device(1).nowMs = [this] { return clock.elapsedMs(); };
+    clock.advance(1234);
+    for (const char* command : {"ramp 3 3 12 2 10", "ramp 2 3 12", "flap 1 1 50", "steady 1 5"})
+        EXPECT_EQ(fleet.control(command).rfind("error:", 0), 0u) << command;
+    EXPECT_EQ(fleet.control("ramp 2 3 12 2 10"), "ramp C/N of 2/3 from 12.0 to 2.0 dB over 10 s");
+    EXPECT_EQ(fleet.control("flap 2 3 500 20"), "flap lock of 2/3 flapping every 500 ms for 20 s");
+    ASSERT_EQ(fleet.device(1).cnRamps().size(), 2u);
+    EXPECT_EQ(fleet.device(1).cnRamps()[1].startMs, 1234);  // from now, not from the next read
+    EXPECT_EQ(fleet.control("steady 2 3"), "steady 2/3");
+    EXPECT_EQ(fleet.device(1).cnRamps().size(), 1u);
+    EXPECT_TRUE(fleet.device(1).lockFlaps().empty());
+    EXPECT_EQ(fleet.device(0).cnRamps().size(), 1u);
 }
 
 }  // namespace

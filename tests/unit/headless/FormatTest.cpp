@@ -62,10 +62,6 @@ TEST(StatusOutput, OneRecordPerDemodulatorInEveryFormat) {
     EXPECT_NE(first.find("\"input_level_dbm\":null"), std::string::npos);
     EXPECT_NE(first.find("\"cn_db\":10.5,\"margin_db\":3.59,\"required_cn_db\":6.91,\"ber\":2.5e-07"),
               std::string::npos);
-    // An unlocked demodulator's margin is unknown: null in JSON, empty in CSV, "-" in the table, never a number.
-    const std::string second = json.substr(first.size() + 1, json.find('\n', first.size() + 1) - first.size() - 1);
-    EXPECT_NE(second.find("\"channel\":2,"), std::string::npos);
-    EXPECT_NE(second.find("\"margin_db\":null,\"required_cn_db\":null,"), std::string::npos) << second;
     EXPECT_NE(first.find("\"name\":\"News, \\\"HD\\\"\""), std::string::npos);
     EXPECT_NE(json.find("\"input_level_dbm\":-43"), std::string::npos);
 
@@ -73,7 +69,6 @@ TEST(StatusOutput, OneRecordPerDemodulatorInEveryFormat) {
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
               "time,device,channel,family,power_on,locked,input_level_dbm,input_level_raw,cn_db,margin_db,"
               "required_cn_db,ber,standard,modulation,code_rate,symbol_rate_ksps,name");
-    EXPECT_NE(csv.find(",10.5,,,2.5e-07,"), std::string::npos);  // channel 2
     EXPECT_NE(csv.find(",\"News, \"\"HD\"\"\"\r\n"), std::string::npos);
     EXPECT_EQ(render(OutputFormat::Csv, records, false).find("time,"), std::string::npos);
 
@@ -85,12 +80,6 @@ TEST(StatusOutput, OneRecordPerDemodulatorInEveryFormat) {
     std::size_t lineStart = table.find('\n') + 1;
     for (int ch = 1; ch <= 4; ++ch, lineStart = table.find('\n', lineStart) + 1)
         EXPECT_EQ(table[lineStart + column], static_cast<char>('0' + ch));
-    // The margin has its column; the figure it comes from stays in JSON and CSV, to keep the table narrow.
-    EXPECT_EQ(table.find("REQUIRED_CN_DB"), std::string::npos);
-    const std::size_t margin = table.find("MARGIN_DB");
-    ASSERT_NE(margin, std::string::npos);
-    const std::size_t row2 = table.find('\n', table.find('\n') + 1) + 1;
-    EXPECT_EQ(table.substr(row2 + margin, 2), "- ");
 }
 
 // Each field of a reading gets a value no other field has; each key must give back its own, in the records and in

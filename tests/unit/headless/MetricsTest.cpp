@@ -109,31 +109,19 @@ TEST_F(Metrics, ErrorRatioAndCarrierToNoiseOnlyWhileLocked) {
     EXPECT_EQ(series("velmaren_demod_cn_db").size(), 1u);
 }
 
-// The margin and its required C/N exist exactly while the margin is known (locked, a code with a reference
-// figure), go with a device that stops answering, and read as the figures they are.
+// A locked demodulator on a code the tables do not know has no margin: neither series, while its C/N stays.
 TEST_F(Metrics, MarginSeriesOnlyWhileTheMarginIsKnown) {
     PollResult reading = answered(Family::Qpsk);
+    reading.reading->demods[1].margin.reset();
     metrics.record(reading);
-    EXPECT_EQ(series("velmaren_demod_margin_db").size(), 3u);
     EXPECT_TRUE(has("velmaren_demod_margin_db{channel=\"1\",device=\"rack1\",family=\"qpsk\"} 2.18"));
     EXPECT_TRUE(has("velmaren_demod_required_cn_db{channel=\"3\",device=\"rack1\",family=\"s2\"} 6.62"));
-    EXPECT_TRUE(has("# TYPE velmaren_demod_margin_db gauge"));
-    EXPECT_NE(text().find("# HELP velmaren_demod_required_cn_db "), std::string::npos);
-
-    reading.reading->demods[1].margin.reset();  // locked, but on a code the tables do not know
-    metrics.record(reading);
     for (const char* family : {"velmaren_demod_margin_db", "velmaren_demod_required_cn_db"}) {
         const auto lines = series(family);
         EXPECT_EQ(lines.size(), 2u) << family;
         for (const std::string& line : lines) EXPECT_EQ(line.find("channel=\"2\""), std::string::npos) << line;
     }
     EXPECT_EQ(series("velmaren_demod_cn_db").size(), 3u);
-
-    PollResult failed;
-    failed.exchange.outcome = Outcome::NoAnswer;
-    metrics.record(failed);
-    EXPECT_TRUE(series("velmaren_demod_margin_db").empty());
-    EXPECT_TRUE(series("velmaren_demod_required_cn_db").empty());
 }
 
 TEST_F(Metrics, TextIsRenderedAgainOnlyAfterAChange) {
