@@ -154,11 +154,6 @@ TEST_F(SimulatorOnNetwork, VerboseLogHasALinePerRequestAndReply) {
     EXPECT_EQ(lines[1], "-> 127.0.0.1:56922 reply to query (25 bytes)");
 }
 
-// What the four boards report in one status reply, as C/N (SNR on QPSK) in dB, none while unlocked.
-struct Reported {
-    std::array<std::optional<double>, 4> cnDb;
-};
-
 // The faults act on the time of each status read: a ramp and a flap given at start begin with the first one.
 TEST_F(SimulatorOnNetwork, SignalFaultsShapeTheReportedCnAndLock) {
     SimConfig config;
@@ -166,54 +161,46 @@ TEST_F(SimulatorOnNetwork, SignalFaultsShapeTheReportedCnAndLock) {
     config.lockFlaps = {{1, 2, 1000, 5, {}}};
     auto& s = start(config);
     s.nowMs = [this] { return clock.elapsedMs(); };
-    clock.advance(7000);  // nothing has started before the first read
+    constexpr double kUnlocked = -99;
+    // C/N of each board as it reports it (the SNR reading on QPSK boards).
     const auto read = [&] {
         received.clear();
         send(requests::readData());
-        Reported r;
-        EXPECT_EQ(received.size(), 1u);
-        if (received.empty()) return r;
+        std::array<double, 4> cn{};
+        if (received.size() != 1) return cn;
         const auto block = [&](int ch) {
             return std::span<const std::uint8_t>(received[0].data).subspan(frames::blockOffset(ch), kBlockBytes);
         };
         for (int ch : {1, 2}) {
             const status::QpskReading q = status::decodeQpskBlock(block(ch));
-            if (q.carrierLocked) r.cnDb[ch - 1] = q.snrDb;
+            cn[static_cast<std::size_t>(ch - 1)] = q.carrierLocked ? q.snrDb : kUnlocked;
         }
         for (int ch : {3, 4}) {
             const status::S2Reading b = status::decodeS2Block(block(ch));
-            if (b.locked) r.cnDb[ch - 1] = b.carrierToNoiseDb;
+            cn[static_cast<std::size_t>(ch - 1)] = b.locked ? b.carrierToNoiseDb : kUnlocked;
         }
-        return r;
-    };
-    struct Row {
-        std::int64_t atMs;
-        std::optional<double> ch1, ch2, ch3, ch4;
+        return cn;
     };
     // Channel 2's own SNR is 8.5 dB and it flaps for 5 s; a ramp over no time is at its end at once, and past
     // the end of a ramp its last figure holds.
-    const Row rows[] = {
-        {0, 10.0, 8.5, 12.0, 30.0},          {1000, 9.4, std::nullopt, 10.6, 30.0}, {2500, 8.5, 8.5, 8.5, 30.0},
-        {3999, 7.6, std::nullopt, 6.4, 30.0}, {5000, 7.0, 8.5, 5.0, 30.0},          {9000, 4.6, 8.5, -0.6, 30.0},
-        {10000, 4.0, 8.5, -2.0, 30.0},       {60000, 4.0, 8.5, -2.0, 30.0},
+    const std::pair<std::int64_t, std::array<double, 4>> rows[] = {
+        {0, {10.0, 8.5, 12.0, 30.0}},         {1000, {9.4, kUnlocked, 10.6, 30.0}}, {2500, {8.5, 8.5, 8.5, 30.0}},
+        {3999, {7.6, kUnlocked, 6.4, 30.0}},  {5000, {7.0, 8.5, 5.0, 30.0}},        {9000, {4.6, 8.5, -0.6, 30.0}},
+        {10000, {4.0, 8.5, -2.0, 30.0}},      {60000, {4.0, 8.5, -2.0, 30.0}},
     };
-    std::int64_t start = clock.elapsedMs();
-    for (const Row& row : rows) {
-        clock.advance(start + row.atMs - clock.elapsedMs());
-        const Reported r = read();
-        const std::array<std::optional<double>, 4> want{row.ch1, row.ch2, row.ch3, row.ch4};
-        for (std::size_t i = 0; i < 4; ++i) {
-            ASSERT_EQ(r.cnDb[i].has_value(), want[i].has_value()) << "channel " << i + 1 << " at " << row.atMs;
-            if (want[i]) {
-                EXPECT_NEAR(*r.cnDb[i], *want[i], 0.05) << "channel " << i + 1 << " at " << row.atMs;
-            }
-        }
+    clock.advance(7000);  // nothing has started before the first read
+    const std::int64_t first = clock.elapsedMs();
+    for (const auto& [atMs, want] : rows) {
+        clock.advance(first + atMs - clock.elapsedMs());
+        const std::array<double, 4> got = read();
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 0.05) << "channel " << i + 1 << " at " << atMs;
     }
     // The boards themselves were never changed: a steady channel reports its own figures again.
     s.steady(1);
     s.steady(3);
-    EXPECT_NEAR(*read().cnDb[0], 8.5, 0.05);
-    EXPECT_NEAR(*read().cnDb[2], 12.3, 0.05);
+    const std::array<double, 4> own = read();
+    EXPECT_NEAR(own[0], 8.5, 0.05);
+    EXPECT_NEAR(own[2], 12.3, 0.05);
 }
 
 // The QPSK SNR register holds 1.1 to 17.4 dB; figures beyond read as its ends instead of wrapping round.
