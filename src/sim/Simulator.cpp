@@ -130,11 +130,13 @@ void Simulator::onDatagram(const Datagram& d) {
 }
 
 void Simulator::rampCn(CnRamp ramp) {
+    if (ramp.channel < 1 || ramp.channel > 4) return;  // the boards are indexed by it
     std::erase_if(ramps_, [&](const CnRamp& r) { return r.channel == ramp.channel; });
     ramps_.push_back(ramp);
 }
 
 void Simulator::flapLock(LockFlap flap) {
+    if (flap.channel < 1 || flap.channel > 4 || flap.periodMs <= 0) return;
     std::erase_if(flaps_, [&](const LockFlap& f) { return f.channel == flap.channel; });
     flaps_.push_back(flap);
 }
