@@ -15,7 +15,7 @@ set(layers
   "pages history headless"
   "control"
   "sim platform/fake platform/qt"
-  "widgets"
+  "programs widgets"
   "apps")
 
 set(rank 0)
