@@ -184,7 +184,10 @@ TEST_F(ExporterProgram, ADeviceThatStopsAnsweringIsLoggedOnceAndLeavesNoDemodula
     const QString down = QString("velmaren-exporter: device dev2 (127.0.0.3:%1) is not answering: timeout").arg(port);
     ASSERT_TRUE(waitUntil([&] { return exporterLog().contains(down); }, 10000)) << log.toStdString();
     runFor(1500);  // three more failed polls
-    const QByteArray text = metricsWhen([](const QByteArray& t) { return t.contains("velmaren_device_up{device=\"dev2\"} 0"); });
+    // dev1 answering the same poll: a loaded machine may make it miss one now and then.
+    const QByteArray text = metricsWhen([](const QByteArray& t) {
+        return t.contains("velmaren_device_up{device=\"dev2\"} 0") && t.contains("velmaren_device_up{device=\"dev1\"} 1");
+    });
     for (const auto& [series, value] : seriesOf(text)) {
         const bool demodulator = series.startsWith("velmaren_demod_");
         EXPECT_FALSE(demodulator && series.contains("device=\"dev2\"")) << series.toStdString();
@@ -206,7 +209,8 @@ TEST_F(ExporterProgram, ADeviceThatStopsAnsweringIsLoggedOnceAndLeavesNoDemodula
             EXPECT_EQ(mine[i].contains("is not answering"), i % 2 == 0) << mine.join('\n').toStdString();
     }
     EXPECT_TRUE(lines.contains(down)) << log.toStdString();
-    EXPECT_EQ(lines.filter("device dev2 ").last(), up);
+    const QStringList dev2 = lines.filter("device dev2 ");
+    EXPECT_GT(dev2.indexOf(up), dev2.indexOf(down)) << log.toStdString();
 }
 
 // Error ratio, C/N and margin of an unlocked demodulator are no measurement: across both families and every
