@@ -1,4 +1,5 @@
 // velmaren-exporter: polls one or many devices and serves their readings to Prometheus.
+#include "headless/AlarmFeed.h"
 #include "headless/ExporterConfig.h"
 #include "headless/Poller.h"
 #include "headless/TimeSource.h"
@@ -7,6 +8,7 @@
 #include "headless/http/WebConfig.h"
 #include "headless/metrics/AnswerLog.h"
 #include "headless/metrics/ExporterMetrics.h"
+#include "headless/metrics/NotificationMetrics.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/QtPlatform.h"
 #include "programs/ExporterOptions.h"
@@ -24,6 +26,7 @@ namespace {
 using namespace vm::headless;
 
 constexpr int kExitCannotServe = 1;
+constexpr int kExitUsageError = 2;
 
 }  // namespace
 
@@ -39,6 +42,16 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::string error;
 
+    vm::QtTimerFactory timers;
+    SystemTimeSource time;
+    const auto alarming = vm::notify::ProgramAlarms::create(
+        options.alarms, timers, [&time] { return time.utcMs(); }, "velmaren-exporter",
+        [](const std::string& line) { std::cerr << "velmaren-exporter: " + line + "\n" << std::flush; }, &error);
+    if (!alarming) {
+        std::cerr << "velmaren-exporter: " << error << std::endl;
+        return kExitUsageError;
+    }
+
     // Each scrape in progress is a descriptor; the usual soft limit of 1024 would refuse a burst of them long
     // before the hard limit would.
     if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
@@ -48,6 +61,7 @@ int main(int argc, char** argv) {
 
     prometheus::Registry registry;
     ExporterMetrics metrics(registry, devices);
+    NotificationMetrics notificationMetrics(registry);
     const ExporterPages pages([&metrics] { return metrics.text(); }, BasicAuth(web.users));
     HttpServer server([&pages](const HttpRequest& request) { return pages.answer(request); });
     HttpServerOptions serving;
@@ -63,14 +77,20 @@ int main(int argc, char** argv) {
 
     AnswerLog answers(devices);
     vm::QtNetwork network;
-    vm::QtTimerFactory timers;
-    SystemTimeSource time;
     Poller poller(network, timers, time, devices, static_cast<int>(seconds * 1000));
-    poller.onResult = [&metrics, &answers](const PollResult& r) {
+    poller.onResult = [&metrics, &answers, &alarming, &devices](const PollResult& r) {
         metrics.record(r);
+        feedPolicy(alarming->policy(), devices[r.index].name, r.reading ? &*r.reading : nullptr);
         if (const auto line = answers.observe(r)) std::cerr << "velmaren-exporter: " << *line << std::endl;
     };
-    poller.onCycleEnd = [&metrics](double s) { metrics.recordCycle(s); };
+    poller.onCycleEnd = [&metrics, &notificationMetrics, &alarming](double s) {
+        const vm::notify::DroppedCounts lost = alarming->notifications().dropped();
+        notificationMetrics.setDropped("file", lost.file);
+        notificationMetrics.setDropped("syslog", lost.syslog);
+        notificationMetrics.setDropped("webhook", lost.webhook);
+        notificationMetrics.setDropped("command", lost.command);
+        metrics.recordCycle(s);
+    };
     poller.onDiscard = [&metrics](Discard reason) { metrics.recordDiscard(reason); };
     if (!poller.start(&error)) {
         std::cerr << "velmaren-exporter: " << error << std::endl;

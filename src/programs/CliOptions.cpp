@@ -37,6 +37,10 @@ const char* kDetails =
     "the file is Settings/TQ3460a.ini in the working folder, when there is one. Nothing is sent when neither\n"
     "names a device.\n"
     "\n"
+    "watch raises alarms (lock lost, link margin low, device not answering) as the alarms file (--alarms) sets\n"
+    "them, with its defaults otherwise, and passes them to the event file (--log), syslog (--syslog or the file),\n"
+    "and the webhook and command the file names.\n"
+    "\n"
     "Exit status: 0 done, 2 usage error (also an unreadable settings file or a key it lacks), 3 no answer,\n"
     "4 reply of wrong size, 5 send failure, 6 a board's family differs from the settings file (program),\n"
     "7 the device does not report what it was sent (program: settings or lock; output: the selector).\n"
@@ -74,11 +78,17 @@ OptionsOrExit<CliOptions> parseCliOptions(const QStringList& args) {
     const QCommandLineOption verifyWait("verify-wait", "program: seconds the boards may take to report the programme "
                                                        "and lock (default 5).", "S");
     const QCommandLineOption noVerify("no-verify", "program: do not read the boards back.");
+    const QCommandLineOption alarms("alarms", "watch: alarm thresholds, delays and notifications (an alarms file).",
+                                    "FILE");
+    const QCommandLineOption log("log", "watch: append alarm events to FILE as JSON Lines.", "FILE");
+    const QCommandLineOption syslog("syslog", "watch: alarm events to syslog, facility user, daemon or local0..local7.",
+                                    "FACILITY");
 
     description.program = "velmaren-cli";
     description.summary = "Talks KT-Net with the four-demodulator rack device, for scripts and terminals.";
     description.options = {device, port,   settings, json,  csv,    interval,   count,
-                           channel, memory, store,   force, dryRun, verifyWait, noVerify};
+                           channel, memory, store,   force, dryRun, verifyWait, noVerify,
+                           alarms,  log,    syslog};
     description.details = kDetails;
     description.arguments = "COMMAND [ARG]";
     description.commands = kCommands;
@@ -102,7 +112,7 @@ OptionsOrExit<CliOptions> parseCliOptions(const QStringList& args) {
     const bool programming = request.command == Command::Program;
     for (const QCommandLineOption* o : {&channel, &memory, &store, &force, &dryRun, &verifyWait, &noVerify})
         if (parser.isSet(*o) && !programming) return usageError("--" + o->names()[0].toStdString() + " is for program only");
-    for (const QCommandLineOption* o : {&interval, &count})
+    for (const QCommandLineOption* o : {&interval, &count, &alarms, &log, &syslog})
         if (parser.isSet(*o) && request.command != Command::Watch)
             return usageError("--" + o->names()[0].toStdString() + " is for watch only");
     if (parser.isSet(json) && parser.isSet(csv)) return usageError("--json and --csv exclude each other");
@@ -120,10 +130,15 @@ OptionsOrExit<CliOptions> parseCliOptions(const QStringList& args) {
         request.count = *reads;
     }
 
+    std::string error;
+    // The alarms file is read before anything is sent.
+    const auto alarming = notify::readAlarmOptions(parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
+                                                   parser.value(log).toStdString(), &error);
+    if (!alarming) return usageError(error);
+
     // The settings file: the one named, else the window's default one in the working folder when it exists. It is
     // not needed when the command line names the device and its port and nothing is programmed.
     std::optional<SettingsFile> file;
-    std::string error;
     const std::string defaultPath = QDir::current().filePath("Settings/TQ3460a.ini").toStdString();
     const bool deviceGiven = parser.isSet(device), portGiven = parser.isSet(port);
     if (parser.isSet(settings) || ((!deviceGiven || !portGiven || programming) && std::filesystem::exists(defaultPath))) {
@@ -182,7 +197,7 @@ OptionsOrExit<CliOptions> parseCliOptions(const QStringList& args) {
             request.verifyWaitMs = static_cast<int>(seconds * 1000);
         }
     }
-    return CliOptions{request, onlyShow};
+    return CliOptions{request, onlyShow, *alarming};
 
 }
 

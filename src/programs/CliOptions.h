@@ -2,6 +2,7 @@
 #pragma once
 
 #include "headless/CommandRunner.h"
+#include "notify/ProgramAlarms.h"
 #include "programs/ParsedOptions.h"
 
 #include <QStringList>
@@ -11,6 +12,7 @@ namespace vm::programs {
 struct CliOptions {
     headless::CommandRequest request;
     bool dryRun = false;  // program: print the records that would be sent; send nothing
+    notify::AlarmOptions alarms;  // watch: --alarms, --log, --syslog
 };
 
 // The arguments as main got them (the program's name first). Reads the settings file the options name, or the

@@ -23,6 +23,9 @@ const QString kDetails =
     "exporters share) turns on HTTPS (tls_server_config: cert_file, key_file, min_version, max_version) and basic\n"
     "authentication (basic_auth_users: user: bcrypt hash).\n"
     "\n"
+    "Alarms (lock lost, link margin low, device not answering) follow the alarms file (--alarms), or its\n"
+    "defaults, and go to the event file (--log), syslog (--syslog or the file), and the webhook and command the\n"
+    "file names; velmaren_notifications_dropped_total counts those lost.\n"
     "A device that stops answering, and one that answers again, gets a line on standard error.\n"
     "Listening beyond 127.0.0.0/8 without passwords, or with passwords but without TLS, gives a warning.\n"
     "Exit status: 1 when the server cannot start (address in use, certificate or key unusable) or a UDP port\n"
@@ -37,10 +40,14 @@ OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
     const QCommandLineOption listen("listen", "Address and port of the metrics server (default 127.0.0.1:9820).",
                                    "ADDR:PORT", "127.0.0.1:9820");
     const QCommandLineOption webConfig("web.config.file", "TLS and basic authentication settings (YAML).", "FILE");
+    const QCommandLineOption alarms("alarms", "Alarm thresholds, delays and notifications (an alarms file).", "FILE");
+    const QCommandLineOption log("log", "Append alarm events to FILE as JSON Lines.", "FILE");
+    const QCommandLineOption syslog("syslog", "Alarm events to syslog, facility user, daemon or local0..local7.",
+                                    "FACILITY");
     QCommandLineParser parser;
     commandLine.program = "velmaren-exporter";
     commandLine.summary = "Polls rack devices over KT-Net and serves their readings as Prometheus metrics.";
-    commandLine.options = {device, config, interval, listen, webConfig};
+    commandLine.options = {device, config, interval, listen, webConfig, alarms, log, syslog};
     commandLine.details = kDetails;
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, args)) return *exitCode;
 
@@ -74,6 +81,10 @@ OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
         if (!read) return usageError(error);
         options.web = *read;
     }
+    const auto alarming = notify::readAlarmOptions(parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
+                                                   parser.value(log).toStdString(), &error);
+    if (!alarming) return usageError(error);
+    options.alarms = *alarming;
     return options;
 
 }

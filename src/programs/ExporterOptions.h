@@ -3,6 +3,7 @@
 
 #include "headless/ExporterConfig.h"
 #include "headless/http/WebConfig.h"
+#include "notify/ProgramAlarms.h"
 #include "programs/ParsedOptions.h"
 
 #include <QStringList>
@@ -16,6 +17,7 @@ struct ExporterOptions {
     double intervalSeconds = 2;
     headless::HostPort listen;
     headless::WebConfig web;
+    notify::AlarmOptions alarms;  // --alarms, --log, --syslog
 };
 
 // The arguments as main got them (the program's name first). Reads the device list and the web configuration
