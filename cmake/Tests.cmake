@@ -65,3 +65,8 @@ if(GIT_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/.git)
            COMMAND sh -c "! ${GIT_EXECUTABLE} -C '${CMAKE_SOURCE_DIR}' grep -nE '^(<<<<<<<|>>>>>>>)( |$)'")
   set_tests_properties(NoMergeConflictMarkers PROPERTIES LABELS unit TIMEOUT 60)
 endif()
+
+# The alert rules pass promtool's check and their unit tests; skipped without promtool.
+add_test(NAME AlertRules
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/support/check-alert-rules.sh ${CMAKE_SOURCE_DIR}/deploy/prometheus)
+set_tests_properties(AlertRules PROPERTIES LABELS unit TIMEOUT 60 SKIP_RETURN_CODE 77)
