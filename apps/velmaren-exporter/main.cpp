@@ -1,10 +1,14 @@
-// velmaren-exporter: polls one or many devices and serves their readings to Prometheus.
+// velmaren-exporter: polls one or many devices and serves their readings to Prometheus, and reads single devices
+// for scrapes of /probe.
 #include "headless/AlarmFeed.h"
 #include "headless/ExporterConfig.h"
 #include "headless/Poller.h"
+#include "headless/Prober.h"
+#include "headless/ProbeTargets.h"
 #include "headless/TimeSource.h"
 #include "headless/http/ExporterPages.h"
 #include "headless/http/HttpServer.h"
+#include "headless/http/ProbePage.h"
 #include "headless/http/WebConfig.h"
 #include "headless/metrics/AnswerLog.h"
 #include "headless/metrics/ExporterMetrics.h"
@@ -62,8 +66,22 @@ int main(int argc, char** argv) {
     prometheus::Registry registry;
     ExporterMetrics metrics(registry, devices);
     NotificationMetrics notificationMetrics(registry);
-    const ExporterPages pages([&metrics] { return metrics.text(); }, BasicAuth(web.users));
-    HttpServer server([&pages](const HttpRequest& request) { return pages.answer(request); });
+    vm::QtNetwork network;
+    Poller poller(network, timers, time, devices, static_cast<int>(seconds * 1000));
+    // Probes share the poller's socket of a port it polls: two sockets on one port would split the replies.
+    Prober prober(network, timers, time, [&poller](std::uint16_t port) { return poller.link(port); });
+    prober.onDiscard = [&metrics](Discard reason) { metrics.recordDiscard(reason); };
+    // The server's workers hand each probe to the event loop, where the devices are read, and go on meanwhile.
+    const ProbePage probes(ProbeTargets(devices, options.probeAllowed),
+                           [&app, &prober](const DeviceConfig& device, ProbeBudget budget, ProbePage::Done done) {
+                               QMetaObject::invokeMethod(
+                                   &app, [&prober, device, budget, done = std::move(done)] { prober.probe(device, budget, done); },
+                                   Qt::QueuedConnection);
+                           });
+    ExporterPages pages([&metrics] { return metrics.text(); }, BasicAuth(web.users));
+    pages.setProbes(&probes);
+    HttpServer server(HttpServer::DeferringHandler(
+        [&pages](const HttpRequest& request, HttpServer::Reply reply) { pages.serve(request, reply); }));
     HttpServerOptions serving;
     serving.listen = where;
     serving.tls = web.tls;
@@ -76,8 +94,6 @@ int main(int argc, char** argv) {
         std::cerr << "velmaren-exporter: " << *warning << std::endl;
 
     AnswerLog answers(devices);
-    vm::QtNetwork network;
-    Poller poller(network, timers, time, devices, static_cast<int>(seconds * 1000));
     poller.onResult = [&metrics, &answers, &alarming, &devices](const PollResult& r) {
         metrics.record(r);
         feedPolicy(alarming->policy(), devices[r.index].name, r.reading ? &*r.reading : nullptr);
@@ -92,11 +108,13 @@ int main(int argc, char** argv) {
         metrics.recordCycle(s);
     };
     poller.onDiscard = [&metrics](Discard reason) { metrics.recordDiscard(reason); };
-    if (!poller.start(&error)) {
+    if (!devices.empty() && !poller.start(&error)) {
         std::cerr << "velmaren-exporter: " << error << std::endl;
         return kExitCannotServe;
     }
-    std::cout << "velmaren-exporter: serving " << (web.tls ? "https" : "http") << "://" << endpoint
-              << "/metrics, polling " << devices.size() << " device(s) every " << seconds << " s" << std::endl;
+    std::cout << "velmaren-exporter: serving " << (web.tls ? "https" : "http") << "://" << endpoint << "/metrics";
+    if (devices.empty()) std::cout << " and /probe, polling no device";
+    else std::cout << ", polling " << devices.size() << " device(s) every " << seconds << " s";
+    std::cout << std::endl;
     return QCoreApplication::exec();
 }

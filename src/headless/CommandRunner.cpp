@@ -9,10 +9,10 @@
 namespace vm::headless {
 namespace {
 
-constexpr NameTable<Command, 8> kCommands{{{
+constexpr NameTable<Command, 9> kCommands{{{
     {Command::Identify, "identify"}, {Command::Read, "read"}, {Command::Watch, "watch"},
     {Command::Output, "output"}, {Command::StoreOutput, "store-output"}, {Command::TsOff, "ts-off"},
-    {Command::Reset, "reset"}, {Command::Program, "program"}}}};
+    {Command::Reset, "reset"}, {Command::Program, "program"}, {Command::Check, "check"}}}};
 
 }  // namespace
 
@@ -59,6 +59,10 @@ void CommandRunner::end(int status) {
 void CommandRunner::start() {
     std::string error;
     if (!link_.open(&error)) {
+        if (request_.command == Command::Check) {
+            if (out) out(uncheckable("cannot open UDP port " + std::to_string(request_.port) + ": " + error).line + "\n");
+            return end(kPluginUnknown);
+        }
         if (err) err("cannot open UDP port " + std::to_string(request_.port) + ": " + error);
         end(kExitSendFailed);
         return;
@@ -113,7 +117,19 @@ void CommandRunner::start() {
         });
         break;
     case Command::Program: program(); break;
+    case Command::Check: check(); break;
     }
+}
+
+// One read; whatever keeps the check from being made is UNKNOWN, with the reason in the status line.
+void CommandRunner::check() {
+    readStatus(*client_, [this](const ExchangeResult& r, const StatusReading& s) {
+        const CheckResult result = r.ok() ? evaluateCheck(request_.check, s)
+                                          : uncheckable(failureText(r, "check", request_.address + ":" +
+                                                                                     std::to_string(request_.port)));
+        if (out) out(result.line + "\n");
+        end(result.status);
+    });
 }
 
 // The boards are read first: a record of one family sent to a board of the other would program it with

@@ -4,6 +4,7 @@
 #include "headless/DeviceClient.h"
 #include "headless/Format.h"
 #include "headless/Operations.h"
+#include "headless/PluginCheck.h"
 #include "headless/ProgramPlan.h"
 #include "headless/TimeSource.h"
 
@@ -14,7 +15,7 @@
 
 namespace vm::headless {
 
-enum class Command { Identify, Read, Watch, Output, StoreOutput, TsOff, Reset, Program };
+enum class Command { Identify, Read, Watch, Output, StoreOutput, TsOff, Reset, Program, Check };
 
 // The command names as typed; nothing for an unknown name.
 bool commandFromName(const std::string& name, Command* command);
@@ -31,6 +32,7 @@ struct CommandRequest {
     bool force = false;      // program: even when a board's family differs from the file's
     bool verify = true;      // program: read the boards back until they report the programme
     int verifyWaitMs = 5000; // program: how long they may take
+    CheckRequest check;      // check: channels, thresholds, the device's name
 };
 
 class CommandRunner {
@@ -54,6 +56,7 @@ private:
     void watchOnce();
     void program();
     void verifyProgramme();
+    void check();
 
     TimerFactory& timers_;
     const TimeSource& time_;

@@ -27,8 +27,13 @@ bool Link::open(std::string* error) { return socket_->bind("", port_, error); }
 
 bool Link::send(const Bytes& data, const std::string& address, std::string* error) {
     if (!open(error)) return false;
-    // Whatever still waits on the socket came before this request: it cannot be its reply.
-    for (int stale = socket_->discardPending(); stale > 0; --stale) discard(Discard::Late, Datagram{{}, address, port_});
+    // What still waits on the socket from the device asked came before this request: it cannot be its reply. The
+    // rest are other devices' replies, on their way to their clients, whose requests are as outstanding as ever.
+    const std::string to = canonicalIPv4(address);
+    for (const Datagram& waiting : socket_->takePending()) {
+        if (canonicalIPv4(waiting.sourceAddress) == to) discard(Discard::Late, waiting);
+        else route(waiting);
+    }
     return socket_->sendTo(data, address, port_, error);
 }
 

@@ -43,6 +43,11 @@ public:
     void pollNow();
 
     const std::vector<DeviceConfig>& devices() const { return devices_; }
+    // The link of a device port polled; nullptr for another port.
+    Link* link(std::uint16_t port) const {
+        const auto it = links_.find(port);
+        return it == links_.end() ? nullptr : it->second.get();
+    }
 
     std::function<void(const PollResult&)> onResult;
     // When every read of a cycle has ended: the cycle's length in seconds.

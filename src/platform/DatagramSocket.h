@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vm {
 
@@ -34,6 +35,8 @@ public:
 
     // Drops the datagrams that arrived but have not been handed on yet; returns how many there were.
     virtual int discardPending() { return 0; }
+    // The datagrams that arrived but have not been handed on yet, taken off the socket without onDatagram.
+    virtual std::vector<Datagram> takePending() { return {}; }
 
     // Called on the GUI thread for each received datagram, also one longer than kMaxDatagramSize (cut, with
     // its length in oversizeLength).

@@ -18,10 +18,17 @@ int usageError(const std::string& message) { return vm::usageError(commandLine, 
 const QString kDetails =
     "Endpoints:\n"
     "  /metrics  the readings in Prometheus's text format (GET or HEAD)\n"
+    "  /probe    ?target=NAME, ADDR:PORT or ADDR (port 56922): that device read during the scrape, its metrics\n"
+    "            with velmaren_probe_success and velmaren_probe_duration_seconds; a target that is no device\n"
+    "            of the list and in no --probe-allow network answers 400, and nothing is sent to it\n"
     "  /         a page linking /metrics\n"
     "Any other path answers 404 and any other method 405. The web configuration file (the format the Prometheus\n"
     "exporters share) turns on HTTPS (tls_server_config: cert_file, key_file, min_version, max_version) and basic\n"
     "authentication (basic_auth_users: user: bcrypt hash).\n"
+    "\n"
+    "A probe waits as long as X-Prometheus-Scrape-Timeout-Seconds allows less 100 ms: tries of 300 ms, up to\n"
+    "three, after a try without an answer (one try without the header). With --probe-allow and no device the\n"
+    "exporter only probes.\n"
     "\n"
     "Alarms (lock lost, link margin low, device not answering) follow the alarms file (--alarms), or its\n"
     "defaults, and go to the event file (--log), syslog (--syslog or the file), and the webhook and command the\n"
@@ -44,10 +51,12 @@ OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
     const QCommandLineOption log("log", "Append alarm events to FILE as JSON Lines.", "FILE");
     const QCommandLineOption syslog("syslog", "Alarm events to syslog, facility user, daemon or local0..local7.",
                                     "FACILITY");
+    const QCommandLineOption probeAllow("probe-allow", "A network /probe may read devices in, as 127.0.0.0/8 "
+                                                       "(repeatable; the devices given are allowed anyway).", "CIDR");
     QCommandLineParser parser;
     commandLine.program = "velmaren-exporter";
     commandLine.summary = "Polls rack devices over KT-Net and serves their readings as Prometheus metrics.";
-    commandLine.options = {device, config, interval, listen, webConfig, alarms, log, syslog};
+    commandLine.options = {device, config, interval, listen, webConfig, alarms, log, syslog, probeAllow};
     commandLine.details = kDetails;
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, args)) return *exitCode;
 
@@ -66,7 +75,13 @@ OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
         if (!d) return usageError(error);
         devices.push_back(*d);
     }
-    if (devices.empty()) return usageError("no device given; use --device NAME=ADDR:PORT or --config FILE");
+    for (const QString& text : parser.values(probeAllow)) {
+        const auto network = parseCidr(text.toStdString(), &error);
+        if (!network) return usageError("--probe-allow: " + error);
+        options.probeAllowed.push_back(*network);
+    }
+    if (devices.empty() && options.probeAllowed.empty())
+        return usageError("no device given; use --device NAME=ADDR:PORT, --config FILE or --probe-allow CIDR");
     if (!checkDevices(devices, &error)) return usageError(error);
 
     bool ok = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "headless/ExporterConfig.h"
+#include "headless/ProbeTargets.h"
 #include "headless/http/WebConfig.h"
 #include "notify/ProgramAlarms.h"
 #include "programs/ParsedOptions.h"
@@ -13,7 +14,8 @@
 namespace vm::programs {
 
 struct ExporterOptions {
-    std::vector<headless::DeviceConfig> devices;
+    std::vector<headless::DeviceConfig> devices;  // polled; empty when only probes are wanted
+    std::vector<headless::Cidr> probeAllowed;     // networks /probe may read besides the devices
     double intervalSeconds = 2;
     headless::HostPort listen;
     headless::WebConfig web;

@@ -11,11 +11,17 @@ const char* const kHomePage =
     "<head><meta charset=\"utf-8\"><title>velmaren-exporter</title></head>\n"
     "<body>\n"
     "<h1>velmaren-exporter</h1>\n"
-    "<p>Readings of the rack devices for Prometheus: <a href=\"metrics\">/metrics</a></p>\n"
+    "<p>Readings of the rack devices for Prometheus: <a href=\"metrics\">/metrics</a>; one device read at scrape "
+    "time: /probe?target=ADDR:PORT or a device's name</p>\n"
     "</body>\n"
     "</html>\n";
 
 }  // namespace
+
+void ExporterPages::serve(const HttpRequest& request, const ProbePage::Reply& reply) const {
+    if (probes_ && request.path == "/probe" && auth_.allows(request.authorization)) return probes_->answer(request, reply);
+    reply(answer(request));
+}
 
 HttpResponse ExporterPages::answer(const HttpRequest& request) const {
     if (!auth_.allows(request.authorization)) {

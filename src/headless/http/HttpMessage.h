@@ -12,6 +12,8 @@ struct HttpRequest {
     std::string method;         // "GET", "HEAD", ...
     std::string path;           // without the query string
     std::string authorization;  // the Authorization header; empty when there is none
+    std::string query{};        // after '?', as sent (percent-encoded); empty when there is none
+    std::string scrapeTimeout{};  // X-Prometheus-Scrape-Timeout-Seconds, as sent
 };
 
 struct HttpResponse {

@@ -76,7 +76,15 @@ timeval timevalOf(int ms) { return timeval{ms / 1000, (ms % 1000) * 1000}; }
 
 }  // namespace
 
-HttpServer::HttpServer(Handler handler) : handler_(std::move(handler)) {}
+struct HttpServer::Lifeline {
+    std::mutex mutex;
+    HttpServer* server = nullptr;
+};
+
+HttpServer::HttpServer(Handler handler)
+    : handler_([handler = std::move(handler)](const HttpRequest& request, Reply reply) { reply(handler(request)); }) {}
+
+HttpServer::HttpServer(DeferringHandler handler) : handler_(std::move(handler)) {}
 
 HttpServer::~HttpServer() { stop(); }
 
@@ -118,12 +126,18 @@ bool HttpServer::start(const HttpServerOptions& options, std::string* error) {
     // writes to the socket with write(), which would raise SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     stopping_ = false;
+    lifeline_ = std::make_shared<Lifeline>();
+    lifeline_->server = this;
     events_ = std::thread([this] { readEvents(); });
     for (int i = 0; i < std::max(1, options.workers); ++i) workers_.emplace_back([this] { answerRequests(); });
     return true;
 }
 
 void HttpServer::stop() {
+    if (lifeline_) {
+        const std::lock_guard lock(lifeline_->mutex);
+        lifeline_->server = nullptr;  // answers still to come close their connections
+    }
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -136,6 +150,7 @@ void HttpServer::stop() {
     if (events_.joinable()) events_.join();
     for (std::thread& worker : workers_) worker.join();
     workers_.clear();
+    lifeline_.reset();
     reading_.clear();
     ready_.clear();
     queued_ = 0;
@@ -303,22 +318,61 @@ void HttpServer::answerRequests() {
             connection = std::move(ready_.front());
             ready_.pop_front();
         }
-        answer(*connection);
-        --queued_;
+        if (answer(connection)) --queued_;
     }
 }
 
-void HttpServer::answer(Connection& c) {
-    HttpResponse response;
-    if (c.early) {
-        response = *c.early;
-    } else {
-        try {
-            response = handler_(c.head.request);
-        } catch (const std::exception&) {
-            response = textResponse(500, "Internal server error\n");
-        }
+bool HttpServer::answer(std::unique_ptr<Connection>& connection) {
+    if (connection->early) {
+        write(*connection, *connection->early);
+        return true;
     }
+    // The answer and the connection meet here, whichever comes second: the worker when the handler answered at
+    // once, the replying thread otherwise.
+    struct Meeting {
+        std::mutex mutex;
+        std::optional<HttpResponse> response;
+        std::unique_ptr<Connection> connection;
+    };
+    const auto meeting = std::make_shared<Meeting>();
+    const Reply reply = [meeting, lifeline = lifeline_](HttpResponse response) {
+        std::unique_ptr<Connection> waiting;
+        {
+            const std::lock_guard lock(meeting->mutex);
+            if (meeting->response) return;  // answered already
+            meeting->response = response;
+            waiting = std::move(meeting->connection);
+        }
+        if (!waiting) return;
+        const std::lock_guard lock(lifeline->mutex);
+        if (lifeline->server) lifeline->server->answerLater(std::move(waiting), std::move(response));
+    };
+    try {
+        handler_(connection->head.request, reply);
+    } catch (const std::exception&) {
+        reply(textResponse(500, "Internal server error\n"));
+    }
+    const std::lock_guard lock(meeting->mutex);
+    if (!meeting->response) {
+        meeting->connection = std::move(connection);
+        return false;
+    }
+    write(*connection, *meeting->response);
+    return true;
+}
+
+// The answer goes to a worker to be written, ahead of requests not yet begun.
+void HttpServer::answerLater(std::unique_ptr<Connection> connection, HttpResponse response) {
+    connection->early = std::move(response);
+    {
+        const std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        ready_.push_front(std::move(connection));
+    }
+    work_.notify_one();
+}
+
+void HttpServer::write(Connection& c, const HttpResponse& response) {
     // Blocking from here on, bounded by the response timeout: the answer goes out whole or not at all.
     ::fcntl(c.fd, F_SETFL, ::fcntl(c.fd, F_GETFL) & ~O_NONBLOCK);
     const timeval timeout = timevalOf(options_.responseTimeoutMs);

@@ -36,8 +36,14 @@ class HttpServer {
 public:
     // Called from the workers, several at once.
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // Takes the answer once, from any thread, also after the handler has returned.
+    using Reply = std::function<void(HttpResponse)>;
+    // A handler that may answer later: the worker goes on to other requests meanwhile, so a page that waits for a
+    // device holds a connection, not a worker.
+    using DeferringHandler = std::function<void(const HttpRequest&, Reply)>;
 
     explicit HttpServer(Handler handler);
+    explicit HttpServer(DeferringHandler handler);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -51,6 +57,7 @@ public:
 
 private:
     struct Connection;
+    struct Lifeline;  // lets a late answer find the server, or learn that it has stopped
     using Clock = std::chrono::steady_clock;
 
     void readEvents();
@@ -60,9 +67,13 @@ private:
     void close(int fd);
     void closeExpired();
     void answerRequests();
-    void answer(Connection& connection);
+    // False when the handler answers later.
+    bool answer(std::unique_ptr<Connection>& connection);
+    void write(Connection& connection, const HttpResponse& response);
+    void answerLater(std::unique_ptr<Connection> connection, HttpResponse response);
 
-    Handler handler_;
+    DeferringHandler handler_;
+    std::shared_ptr<Lifeline> lifeline_;
     HttpServerOptions options_;
     TlsContext tls_;
     int listenFd_ = -1, epollFd_ = -1, wakeFd_ = -1;

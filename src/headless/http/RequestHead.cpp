@@ -99,6 +99,10 @@ RequestHead readRequestHead(std::string_view received) {
     RequestHead head;
     head.request.method = std::string(method);
     head.request.path = *path;
+    if (const std::size_t q = target.find('?'); q != std::string_view::npos)
+        head.request.query = std::string(target.substr(q + 1, target.find('#', q) == std::string_view::npos
+                                                                  ? std::string_view::npos
+                                                                  : target.find('#', q) - q - 1));
     bool sawLength = false, sawAuthorization = false;
     for (std::size_t i = first + 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -118,6 +122,8 @@ RequestHead readRequestHead(std::string_view received) {
                 return bad(400, "Malformed Content-Length");
             sawLength = true;
             head.bodyLength = n;
+        } else if (sameNoCase(name, "X-Prometheus-Scrape-Timeout-Seconds")) {
+            head.request.scrapeTimeout = std::string(value);
         } else if (sameNoCase(name, "Transfer-Encoding")) {
             return bad(501, "Transfer-Encoding not supported");
         }

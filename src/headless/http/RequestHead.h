@@ -1,5 +1,6 @@
 // The head of an HTTP/1.x request read from the bytes received so far: complete, still incomplete, or bad with
-// the status to answer. Only what the exporter's pages need is kept: method, path and Authorization.
+// the status to answer. Only what the exporter's pages need is kept: method, path, query, Authorization and
+// Prometheus's scrape timeout.
 #pragma once
 
 #include "headless/http/HttpMessage.h"

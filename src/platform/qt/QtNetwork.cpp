@@ -5,6 +5,8 @@
 #include <QNetworkProxy>
 #include <QUdpSocket>
 
+#include <optional>
+
 namespace vm {
 namespace {
 
@@ -62,24 +64,36 @@ public:
 private:
     void readAll() {
         while (socket_.hasPendingDatagrams()) {
-            QNetworkDatagram d = socket_.receiveDatagram(65536);
-            if (!d.isValid()) break;
-            QByteArray payload = d.data();
+            std::optional<Datagram> d = next();
+            if (!d) break;
             if (!onDatagram) continue;
-            QHostAddress from = d.senderAddress();
-            bool ok = false;
-            const quint32 v4 = from.toIPv4Address(&ok);
-            Datagram out;
-            if (static_cast<std::size_t>(payload.size()) > kMaxDatagramSize) {
-                out.oversizeLength = static_cast<std::size_t>(payload.size());
-                payload.truncate(static_cast<qsizetype>(kMaxDatagramSize));
-            }
-            out.data.assign(payload.begin(), payload.end());
-            out.sourceAddress = ok ? QHostAddress(v4).toString().toStdString() : from.toString().toStdString();
-            out.sourcePort = static_cast<std::uint16_t>(d.senderPort());
-            onDatagram(out);
+            onDatagram(*d);
             if (socket_.state() != QAbstractSocket::BoundState) break;  // the handler closed it
         }
+    }
+    std::vector<Datagram> takePending() override {
+        std::vector<Datagram> taken;
+        while (socket_.state() == QAbstractSocket::BoundState && socket_.hasPendingDatagrams())
+            if (std::optional<Datagram> d = next()) taken.push_back(std::move(*d));
+            else break;
+        return taken;
+    }
+    std::optional<Datagram> next() {
+        QNetworkDatagram d = socket_.receiveDatagram(65536);
+        if (!d.isValid()) return std::nullopt;
+        QByteArray payload = d.data();
+        QHostAddress from = d.senderAddress();
+        bool ok = false;
+        const quint32 v4 = from.toIPv4Address(&ok);
+        Datagram out;
+        if (static_cast<std::size_t>(payload.size()) > kMaxDatagramSize) {
+            out.oversizeLength = static_cast<std::size_t>(payload.size());
+            payload.truncate(static_cast<qsizetype>(kMaxDatagramSize));
+        }
+        out.data.assign(payload.begin(), payload.end());
+        out.sourceAddress = ok ? QHostAddress(v4).toString().toStdString() : from.toString().toStdString();
+        out.sourcePort = static_cast<std::uint16_t>(d.senderPort());
+        return out;
     }
     const QtNetwork& net_;
     QUdpSocket socket_;
