@@ -42,6 +42,68 @@ TEST(ProgramOptions, CliRequestFromTheCommandLine) {
     EXPECT_EQ(exitStatusOf(parseCliOptions({"velmaren-cli", "--version"})), 0);
 }
 
+// check reads its device as ADDRESS or --device, with a port and a name or without; anything it cannot use is its
+// UNKNOWN status 3, not the usual 2.
+TEST(ProgramOptions, CheckDeviceThresholdsAndItsUnknownStatus) {
+    const struct {
+        QStringList args;
+        int status;  // -1: parsed
+        const char* address;
+        int port;
+        const char* name;
+    } cases[] = {
+        {{"check", "127.0.0.2:40001"}, -1, "127.0.0.2", 40001, ""},
+        {{"check", "rack1=127.0.0.2:40001"}, -1, "127.0.0.2", 40001, "rack1"},
+        {{"--device", "rack1=127.0.0.2:40001", "check"}, -1, "127.0.0.2", 40001, "rack1"},
+        {{"check", "127.0.0.2", "--port", "40002"}, -1, "127.0.0.2", 40002, ""},
+        {{"check", "127.0.0.2:40001", "--port", "40001"}, -1, "127.0.0.2", 40001, ""},
+        {{"--device", "127.0.0.2:40001", "read"}, -1, "127.0.0.2", 40001, ""},
+        {{"check", "127.0.0.2:40001", "--port", "40002"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "--device", "127.0.0.3:40001"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:0"}, 3, "", 0, ""},
+        {{"check", "300.0.0.2:40001"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "extra"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "-w", "5:1"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "--channels", "1,5"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "--channels", "1,1"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "--csv"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "--unknown"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "--count"}, 3, "", 0, ""},
+        {{"check", "127.0.0.2:40001", "--interval", "3"}, 3, "", 0, ""},
+        {{"--device", "127.0.0.2:40001", "read", "-w", "1:"}, 2, "", 0, ""},
+        {{"--device", "bad=name=127.0.0.2:1", "read"}, 2, "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseCliOptions(QStringList{"velmaren-cli"} + c.args);
+        ASSERT_EQ(exitStatusOf(parsed), c.status) << c.args.join(' ').toStdString();
+        if (c.status != -1) continue;
+        const headless::CommandRequest& r = std::get<CliOptions>(parsed).request;
+        EXPECT_EQ(r.address, c.address);
+        EXPECT_EQ(r.port, c.port);
+        EXPECT_EQ(r.check.name, c.name);
+    }
+    const auto thresholds = parseCliOptions({"velmaren-cli", "check", "127.0.0.2:1", "-w", "3:", "--critical-margin",
+                                             "@~:0.5", "--warning-cn", "8:", "--critical-cn", "6:", "--channels", "3,1",
+                                             "--expect-locked"});
+    ASSERT_EQ(exitStatusOf(thresholds), -1);
+    const headless::CheckRequest& c = std::get<CliOptions>(thresholds).request.check;
+    EXPECT_EQ(c.warningMargin->text, "3:");
+    EXPECT_TRUE(c.criticalMargin->inside);
+    EXPECT_EQ(c.warningCn->text, "8:");
+    EXPECT_EQ(c.criticalCn->text, "6:");
+    EXPECT_EQ(c.channels, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(c.expectLocked);
+    EXPECT_EQ(exitStatusOf(parseCliOptions({"velmaren-cli", "check", "--help"})), 0);
+}
+
+TEST(ProgramOptions, ExporterProbesWithoutDevicesOnlyWithAnAllowList) {
+    const auto only = parseExporterOptions({"velmaren-exporter", "--probe-allow", "127.0.0.0/8", "--probe-allow", "10.0.0.0/8"});
+    ASSERT_EQ(exitStatusOf(only), -1);
+    EXPECT_TRUE(std::get<ExporterOptions>(only).devices.empty());
+    EXPECT_EQ(std::get<ExporterOptions>(only).probeAllowed.size(), 2u);
+    EXPECT_EQ(exitStatusOf(parseExporterOptions({"velmaren-exporter", "--probe-allow", "127.0.0.1/8"})), 2);
+}
+
 TEST(ProgramOptions, ExporterDevicesListenAddressAndInterval) {
     const auto parsed = parseExporterOptions({"velmaren-exporter", "--device", "a=127.0.0.2:40001", "--device",
                                               "b=127.0.0.3:40001", "--interval", "5", "--listen", "127.0.0.1:0"});
