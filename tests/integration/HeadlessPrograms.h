@@ -92,6 +92,8 @@ public:
     }
     bool running() const { return process_.state() == QProcess::Running; }
     QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+    // Standard output not read yet.
+    QString output() { return QString::fromUtf8(process_.readAllStandardOutput()); }
 
 private:
     QProcess process_;
