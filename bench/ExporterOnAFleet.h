@@ -31,6 +31,15 @@ public:
         return static_cast<std::uint16_t>(m.captured(1).toUInt());
     }
 
+    // The same fleet, the exporter polling none of it and reading a device only when /probe asks.
+    std::uint16_t startProbing(int devices, std::uint16_t port) {
+        sim.start(program("velmaren-sim"), {"--devices", QString::number(devices), "--port", QString::number(port)});
+        exporter.start(program("velmaren-exporter"), {"--listen", "127.0.0.1:0", "--probe-allow", "127.0.0.0/8"});
+        if (!sim.waitForStarted(5000) || !exporter.waitForStarted(5000) || !exporter.waitForReadyRead(10000)) return 0;
+        const auto m = QRegularExpression(":(\\d+)/metrics").match(QString::fromUtf8(exporter.readLine()));
+        return static_cast<std::uint16_t>(m.captured(1).toUInt());
+    }
+
     QProcess sim, exporter;
 
 private:

@@ -70,6 +70,13 @@ if(TARGET bench_exporter_scrapes)
   add_dependencies(bench_exporter_scrapes velmaren-sim velmaren-exporter)
 endif()
 
+if(TARGET bench_exporter_probes)
+  target_link_libraries(bench_exporter_probes PRIVATE velmaren_qtnet)
+  target_include_directories(bench_exporter_probes PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(bench_exporter_probes PRIVATE VELMAREN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(bench_exporter_probes velmaren-sim velmaren-exporter)
+endif()
+
 # The headless programs link no controller of the window (src/control), checked on their symbols.
 if(VELMAREN_TESTS)
   add_test(NAME HeadlessProgramsLinkNoController
