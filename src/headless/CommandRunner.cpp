@@ -67,6 +67,10 @@ void CommandRunner::start() {
         end(kExitSendFailed);
         return;
     }
+    // Monitoring systems run many checks at once, of devices that share the port: each check's socket is tied to
+    // its device, or the system would hand its reply to whichever of them bound last.
+    if (request_.command == Command::Check && !link_.restrictTo(request_.address, &error) && err)
+        err("check: replies may go to another program on port " + std::to_string(request_.port) + ": " + error);
     client_ = std::make_unique<DeviceClient>(link_, timers_, request_.address);
     DeviceClient& c = *client_;
     const std::string& device = request_.address;

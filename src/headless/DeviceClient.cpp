@@ -25,6 +25,10 @@ Link::~Link() {
 
 bool Link::open(std::string* error) { return socket_->bind("", port_, error); }
 
+bool Link::restrictTo(const std::string& address, std::string* error) {
+    return open(error) && socket_->restrictToPeer(canonicalIPv4(address), port_, error);
+}
+
 bool Link::send(const Bytes& data, const std::string& address, std::string* error) {
     if (!open(error)) return false;
     // What still waits on the socket from the device asked came before this request: it cannot be its reply. The

@@ -54,6 +54,9 @@ public:
     Link& operator=(const Link&) = delete;
 
     bool open(std::string* error);
+    // For a link to one device: the system hands its replies to this link even while other programs share the
+    // port, and nothing else reaches it.
+    bool restrictTo(const std::string& address, std::string* error);
     std::uint16_t port() const { return port_; }
     bool send(const Bytes& data, const std::string& address, std::string* error);
 

@@ -33,6 +33,14 @@ public:
     virtual bool sendTo(const Bytes& data, const std::string& address, std::uint16_t port,
                         std::string* error) = 0;
 
+    // Takes datagrams from this peer only, and ahead of every socket that shares the port without such a peer:
+    // of several programs on one port at once, each gets its own device's replies. A socket without it takes
+    // anything sent to the port, from any sender (and reports what is not a reply).
+    virtual bool restrictToPeer(const std::string& address, std::uint16_t port, std::string* error) {
+        (void)address, (void)port, (void)error;
+        return true;
+    }
+
     // Drops the datagrams that arrived but have not been handed on yet; returns how many there were.
     virtual int discardPending() { return 0; }
     // The datagrams that arrived but have not been handed on yet, taken off the socket without onDatagram.

@@ -120,5 +120,25 @@ TEST_F(CheckProgram, UnderASecondWithAnAnswerAndTheTimeoutWithout) {
     }
 }
 
+// A monitoring system runs many checks at once, here of ten devices on one port: each gets its own device's reply.
+TEST_F(CheckProgram, ChecksAtOnceOfDevicesOnOnePortEachGetTheirAnswer) {
+    Started fleet(builtProgram("velmaren-sim"), {"--devices", "10", "--port", QString::number(port)});
+    ASSERT_TRUE(fleet.firstLine().contains("10 devices listening on 127.0.0.2"));
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<QProcess>> checks;
+        for (int i = 2; i <= 11; ++i) {
+            checks.push_back(std::make_unique<QProcess>());
+            checks.back()->setWorkingDirectory(folder.path().c_str());
+            checks.back()->start(builtProgram("velmaren-cli"), {"check", QString("dev%1=127.0.0.%2:%3").arg(i - 1).arg(i).arg(port)});
+        }
+        for (std::size_t i = 0; i < checks.size(); ++i) {
+            ASSERT_TRUE(checks[i]->waitForFinished(5000));
+            const QString out = QString::fromUtf8(checks[i]->readAllStandardOutput());
+            EXPECT_LT(checks[i]->exitCode(), 3) << out.toStdString();
+            EXPECT_TRUE(out.contains(QString(" - dev%1: ").arg(i + 1))) << out.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -5,6 +5,12 @@
 #include <QNetworkProxy>
 #include <QUdpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace vm {
@@ -32,6 +38,19 @@ public:
         return true;
     }
     void close() override { socket_.close(); }
+    // The system's own connect() on the bound socket: Qt's would leave BoundState, in which alone it reads
+    // datagrams with their sender.
+    bool restrictToPeer(const std::string& address, std::uint16_t port, std::string* error) override {
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(port);
+        if (socket_.state() != QAbstractSocket::BoundState || ::inet_pton(AF_INET, address.c_str(), &peer.sin_addr) != 1 ||
+            ::connect(static_cast<int>(socket_.socketDescriptor()), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+            if (error) *error = socket_.state() != QAbstractSocket::BoundState ? "not bound" : std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
     int discardPending() override {
         int n = 0;
         while (socket_.state() == QAbstractSocket::BoundState && socket_.hasPendingDatagrams()) {
