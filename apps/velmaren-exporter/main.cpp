@@ -58,22 +58,18 @@ int main(int argc, char** argv) {
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
     QCoreApplication app(argc, argv);
 
-    std::vector<DeviceConfig> devices;
-    std::string error;
+    std::optional<DeviceFile> file;
     if (parser.isSet(config)) {
-        QFile file(parser.value(config));
-        if (!file.open(QIODevice::ReadOnly)) return usageError("cannot read " + parser.value(config).toStdString());
-        const auto fromFile = parseDeviceFile(file.readAll().toStdString(), &error);
-        if (!fromFile) return usageError(parser.value(config).toStdString() + ": " + error);
-        devices = *fromFile;
+        QFile f(parser.value(config));
+        if (!f.open(QIODevice::ReadOnly)) return usageError("cannot read " + parser.value(config).toStdString());
+        file = DeviceFile{parser.value(config).toStdString(), f.readAll().toStdString()};
     }
-    for (const QString& entry : parser.values(device)) {
-        const auto d = parseDeviceEntry(entry.toStdString(), &error);
-        if (!d) return usageError(error);
-        devices.push_back(*d);
-    }
-    if (devices.empty()) return usageError("no device given; use --device NAME=ADDR:PORT or --config FILE");
-    if (!checkDevices(devices, &error)) return usageError(error);
+    std::vector<std::string> entries;
+    for (const QString& entry : parser.values(device)) entries.push_back(entry.toStdString());
+    std::string error;
+    const auto list = deviceList(file, entries, &error);
+    if (!list) return usageError(error);
+    const std::vector<DeviceConfig>& devices = *list;
 
     bool ok = false;
     const double seconds = parser.value(interval).toDouble(&ok);

@@ -91,4 +91,29 @@ bool checkDevices(const std::vector<DeviceConfig>& devices, std::string* error) 
     return true;
 }
 
+std::optional<std::vector<DeviceConfig>> deviceList(const std::optional<DeviceFile>& file,
+                                                    const std::vector<std::string>& entries, std::string* error) {
+    std::vector<DeviceConfig> devices;
+    std::string why;
+    if (file) {
+        const auto fromFile = parseDeviceFile(file->content, &why);
+        if (!fromFile) {
+            if (error) *error = file->name + ": " + why;
+            return std::nullopt;
+        }
+        devices = *fromFile;
+    }
+    for (const std::string& entry : entries) {
+        const auto d = parseDeviceEntry(entry, error);
+        if (!d) return std::nullopt;
+        devices.push_back(*d);
+    }
+    if (devices.empty()) {
+        if (error) *error = "no device given; use --device NAME=ADDR:PORT or --config FILE";
+        return std::nullopt;
+    }
+    if (!checkDevices(devices, error)) return std::nullopt;
+    return devices;
+}
+
 }  // namespace vm::headless
