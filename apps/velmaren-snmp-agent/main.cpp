@@ -16,6 +16,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
@@ -39,6 +44,23 @@ const QString kDetails =
     "the agent goes on polling and connects again every 5 s.\n"
     "\n"
     "Exit status: 1 when a UDP port cannot be opened or the agent library does not start, 2 for a usage error.\n";
+
+// SIGTERM (systemd stopping the service) and SIGINT end the event loop, so the agent closes its AgentX session
+// and removes its state folder on the way out.
+int signalPipe[2] = {-1, -1};
+void quitOnSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+    };
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
 
 }  // namespace
 
@@ -85,6 +107,7 @@ int main(int argc, char** argv) {
         if (options.socket.empty()) return usageError("--agentx-socket is empty");
     }
 
+    quitOnSignals();
     const int intervalMs = static_cast<int>(seconds * 1000);
     AgentState state(*devices, intervalMs, vm::programVersion().toStdString());
     const MibObjects objects(state);

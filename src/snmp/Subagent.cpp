@@ -6,6 +6,8 @@
 #include <net-snmp/library/large_fd_set.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace vm::snmp {
 namespace {
@@ -71,6 +73,10 @@ Subagent::Subagent(const MibObjects& objects) : objects_(objects) {}
 
 Subagent::~Subagent() {
     if (started_) snmp_shutdown(name_.c_str());
+    if (!stateFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(stateFolder_, ignored);
+    }
 }
 
 bool Subagent::start(const SubagentOptions& options, std::string* error) {
@@ -79,6 +85,18 @@ bool Subagent::start(const SubagentOptions& options, std::string* error) {
     // default modules and reports each one missing.
     ::setenv("MIBS", "", 0);
     snmp_enable_stderrlog();
+    // The library makes folders in its state folder even with nothing to keep (an index of TLS certificates):
+    // a folder of this run, not the system's /var/lib/snmp, unless SNMP_PERSISTENT_DIR names one.
+    if (!std::getenv("SNMP_PERSISTENT_DIR")) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmaren-snmp-agent.XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            stateFolder_ = pattern;
+            std::error_code ignored;  // made here, it is not announced on standard error at every start
+            std::filesystem::create_directory(stateFolder_ + "/cert_indexes", ignored);
+            set_persistent_directory(stateFolder_.c_str());
+        }
+    }
     netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_ROLE, 1);
     if (!options.socket.empty())
         netsnmp_ds_set_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_X_SOCKET, options.socket.c_str());
@@ -102,6 +120,8 @@ bool Subagent::start(const SubagentOptions& options, std::string* error) {
         return false;
     }
     init_snmp(name_.c_str());
+    // Reading the configuration sets the library's own default again; the interval counts from here on.
+    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_PING_INTERVAL, options.reconnectSeconds);
     return true;
 }
 

@@ -46,6 +46,7 @@ private:
     const MibObjects& objects_;
     bool started_ = false;
     std::string name_;
+    std::string stateFolder_;  // the library's own, removed at the end
 };
 
 }  // namespace vm::snmp
