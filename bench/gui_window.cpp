@@ -368,10 +368,10 @@ int runMain(int samples, const QString& shot) {
         const std::string done = "Device programming process succesfully!";
         const Bytes enableOn = requests::enableOn();
         for (int i = 0; i < samples; ++i) {
-            a.setComment("");
+            a.window.commentLine().setText("");
             const auto t0 = Steady::now();
             readButton->click();
-            if (!spin([&] { return a.commentLine().text() == done && !a.link.readingTimer().enabled(); })) continue;
+            if (!spin([&] { return a.window.commentLine().text() == done && !a.link.readingTimer().enabled(); })) continue;
             programmings.push_back(ms(Steady::now() - t0));
             double floor3 = 0;
             for (int k = 0; k < 3; ++k) floor3 += floorOnce(enableOn);

@@ -53,7 +53,7 @@ void BM_StatusDispatch(benchmark::State& state) {
     p.load(mixedReply());
     for (auto _ : state) {
         p.app.link.setState(vm::ExchangeState::StatusArrived);
-        vm::showStatusReply(p.app);
+        p.app.reading.showStatusReply();
         benchmark::DoNotOptimize(p.app.window.s2(4).memo->lines().size());
     }
     state.SetItemsProcessed(state.iterations());
@@ -63,7 +63,7 @@ BENCHMARK(BM_StatusDispatch)->Unit(benchmark::kMicrosecond);
 void BM_QpskPage(benchmark::State& state) {
     BenchProgram p;
     p.load(mixedReply());
-    for (auto _ : state) vm::showStatusPage(p.app, 1, vm::Family::Qpsk);
+    for (auto _ : state) p.app.reading.showStatusPage(1, vm::Family::Qpsk);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QpskPage)->Unit(benchmark::kMicrosecond);
@@ -71,7 +71,7 @@ BENCHMARK(BM_QpskPage)->Unit(benchmark::kMicrosecond);
 void BM_S2Page(benchmark::State& state) {
     BenchProgram p;
     p.load(mixedReply());
-    for (auto _ : state) vm::showStatusPage(p.app, 3, vm::Family::S2);
+    for (auto _ : state) p.app.reading.showStatusPage(3, vm::Family::S2);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_S2Page)->Unit(benchmark::kMicrosecond);

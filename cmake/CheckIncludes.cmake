@@ -12,7 +12,9 @@ set(layers
   "channel link"
   "device settings status"
   "events window"
+  "alarms"
   "pages history headless"
+  "notify"
   "snmp"
   "control"
   "sim platform/fake platform/qt"
@@ -124,6 +126,14 @@ if(remaining)
   string(REPLACE ">" " -> " text "${text}")
   list(APPEND failures "files of one folder in a cycle: ${text}")
 endif()
+
+# The alarm policy and the notifiers sit above the window's component model but never see it: the headless
+# programs run them without a window.
+foreach(edge "alarms -> window" "notify -> window")
+  if(edge IN_LIST edges)
+    list(APPEND failures "${edge}: the alarms and their notifiers see no window")
+  endif()
+endforeach()
 
 if(failures)
   list(REMOVE_DUPLICATES failures)

@@ -14,7 +14,7 @@ target_include_directories(velmaren_qtnet PUBLIC
   $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
 
 add_executable(velmaren-cli ${CMAKE_SOURCE_DIR}/apps/velmaren-cli/main.cpp)
-target_link_libraries(velmaren-cli PRIVATE velmaren_headless velmaren_qtnet)
+target_link_libraries(velmaren-cli PRIVATE velmaren_headless velmaren_notify velmaren_qtnet)
 target_compile_definitions(velmaren-cli PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 
 # The exporter's metrics on prometheus-cpp's registry, written out as text by our own serializer.
@@ -35,7 +35,7 @@ target_link_libraries(velmaren_http PUBLIC velmaren_metrics
                       PRIVATE OpenSSL::SSL yaml-cpp ${VELMAREN_CRYPT_LIBRARY} Threads::Threads)
 
 add_executable(velmaren-exporter ${CMAKE_SOURCE_DIR}/apps/velmaren-exporter/main.cpp)
-target_link_libraries(velmaren-exporter PRIVATE velmaren_http velmaren_qtnet)
+target_link_libraries(velmaren-exporter PRIVATE velmaren_http velmaren_notify velmaren_qtnet)
 target_compile_definitions(velmaren-exporter PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 
 # Tests and benchmarks of the headless side link its libraries; the program tests need the programs built.

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     x.reset();
 
     const std::uint8_t pick = in.byte();
-    app.statusDisplayEnabled = (pick & 0x80) != 0;
+    app.reading.statusDisplayEnabled = (pick & 0x80) != 0;
     x.open(kOpen[pick % kOpen.size()], in.byte());
 
     for (int n = 0; n < 8 && in.left() > 0; ++n) {

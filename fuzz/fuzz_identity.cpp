@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bytes past a short reply are those of an earlier datagram; zero them so that each input stands alone.
     app.link.zeroReply(64);
     app.link.storeReply(reply);
-    const int before = app.general.deviceTypeCode;
-    const bool whole = showIdentity(app);
+    const int before = app.general.state().deviceTypeCode;
+    const bool whole = app.general.showIdentity();
     fuzz::check(whole == (reply.size() >= frames::identity::kMinimumBytes),
                 "a reply was taken for an identification or refused by a wrong length");
     const int shown = whole ? decodeIdentity(reply).typeCode : before;
-    fuzz::check(app.general.deviceTypeCode == shown && app.model["Label39"].tag() == shown,
+    fuzz::check(app.general.state().deviceTypeCode == shown && app.model["Label39"].tag() == shown,
                 whole ? "the type code shown is not the one decoded" : "a short reply changed the type code shown");
-    fuzz::check(whole || app.commentLine().text() == texts::kSizeError, "a short reply without the size error");
+    fuzz::check(whole || app.window.commentLine().text() == texts::kSizeError, "a short reply without the size error");
     return 0;
 }

@@ -26,7 +26,7 @@ struct Values {
 };
 
 Values valuesOf(App& app, const LocalDateTime& now) {
-    Values v{settingsWrites(app, now), app.link.commandPort, app.streamPort, app.link.deviceAddress};
+    Values v{app.settings.writes(now), app.link.commandPort, app.settings.streamPort, app.link.deviceAddress};
     // A line break inside a value is written as a blank, so that a value never adds lines of its own.
     for (ProfileWrite& w : v.writes)
         for (char& c : w.value)
@@ -39,7 +39,7 @@ std::string describe(const Values& a, const Values& b) {
         if (a.writes[i].value != b.writes[i].value)
             return "[" + a.writes[i].section + "] " + a.writes[i].key + ": '" + fuzz::escaped(a.writes[i].value) +
                    "' then '" + fuzz::escaped(b.writes[i].value) + "'";
-    return "ports " + std::to_string(a.commandPort) + "/" + std::to_string(a.streamPort) + " then " +
+    return "ports " + std::to_string(a.commandPort) + "/" + std::to_string(a.settings.streamPort) + " then " +
            std::to_string(b.commandPort) + "/" + std::to_string(b.streamPort) + ", address '" +
            fuzz::escaped(a.deviceAddress) + "' then '" + fuzz::escaped(b.deviceAddress) + "'";
 }
@@ -70,16 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LocalDateTime now = app.platform.clock.now();
 
     writeFile(rt.path, original);
-    readSettings(app, rt.path);
+    app.settings.read(rt.path);
     const Values first = valuesOf(app, now);
 
-    if (!writeSettings(app, rt.path)) fuzz::fail("the settings file could not be written");
+    if (!app.settings.write(rt.path)) fuzz::fail("the settings file could not be written");
     const std::string saved = readFile(rt.path);
     std::set<std::string> keys;
     for (const ProfileWrite& w : first.writes) keys.insert(fuzz::lowerAscii(w.key));
     fuzz::checkOtherLinesKept(original, saved, keys);
 
-    readSettings(app, rt.path);
+    app.settings.read(rt.path);
     const Values second = valuesOf(app, now);
     if (!(first == second)) fuzz::fail("a value changed by a save: " + describe(first, second));
     return 0;

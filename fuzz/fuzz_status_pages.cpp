@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     t.env.locale.set(fuzz::localeFrom(in));
     const std::uint8_t flags = in.byte();
-    app.statusDisplayEnabled = (flags & 0x10) == 0;
+    app.reading.statusDisplayEnabled = (flags & 0x10) == 0;
 
     // As the receive path leaves it: the reply kept in the link.
     Bytes reply = in.bytes(frames::kStatusReplyBytes);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int ch = 1; ch <= 4; ++ch) {
         const bool qpsk = (flags >> (ch - 1)) & 1;
-        showStatusPage(app, ch, qpsk ? Family::Qpsk : Family::S2);
+        app.reading.showStatusPage(ch, qpsk ? Family::Qpsk : Family::S2);
         ChannelPanel& panel = qpsk ? app.window.qpsk(ch) : app.window.s2(ch);
         const Component& gauge = *panel.gauge;
         fuzz::check(gauge.progress() >= gauge.minValue() && gauge.progress() <= gauge.maxValue(),

@@ -1,7 +1,9 @@
 // velmaren-cli: the device's commands for scripts and terminals, on Qt's event loop and UDP sockets.
+#include "headless/AlarmFeed.h"
 #include "headless/CommandRunner.h"
 #include "headless/DeviceClient.h"
 #include "headless/SettingsFile.h"
+#include "notify/ProgramAlarms.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -10,7 +12,9 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -37,6 +41,10 @@ const char* kDetails =
     "The device is --device (with --port, default 56922), or the one the settings file names. Without --settings\n"
     "the file is Settings/TQ3460a.ini in the working folder, when there is one. Nothing is sent when neither\n"
     "names a device.\n"
+    "\n"
+    "watch raises alarms (lock lost, link margin low, device not answering) as the alarms file (--alarms) sets\n"
+    "them, with its defaults otherwise, and passes them to the event file (--log), syslog (--syslog or the file),\n"
+    "and the webhook and command the file names.\n"
     "\n"
     "Exit status: 0 done, 2 usage error (also an unreadable settings file or a key it lacks), 3 no answer,\n"
     "4 reply of wrong size, 5 send failure, 6 a board's family differs from the settings file (program),\n"
@@ -80,11 +88,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption verifyWait("verify-wait", "program: seconds the boards may take to report the programme "
                                                        "and lock (default 5).", "S");
     const QCommandLineOption noVerify("no-verify", "program: do not read the boards back.");
+    const QCommandLineOption alarms("alarms", "watch: alarm thresholds, delays and notifications (an alarms file).",
+                                    "FILE");
+    const QCommandLineOption log("log", "watch: append alarm events to FILE as JSON Lines.", "FILE");
+    const QCommandLineOption syslog("syslog", "watch: alarm events to syslog, facility user, daemon or local0..local7.",
+                                    "FACILITY");
 
     description.program = "velmaren-cli";
     description.summary = "Talks KT-Net with the four-demodulator rack device, for scripts and terminals.";
     description.options = {device, port,   settings, json,  csv,    interval,   count,
-                           channel, memory, store,   force, dryRun, verifyWait, noVerify};
+                           channel, memory, store,   force, dryRun, verifyWait, noVerify,
+                           alarms,  log,    syslog};
     description.details = kDetails;
     description.arguments = "COMMAND [ARG]";
     description.commands = kCommands;
@@ -108,7 +122,7 @@ int main(int argc, char** argv) {
     const bool programming = request.command == Command::Program;
     for (const QCommandLineOption* o : {&channel, &memory, &store, &force, &dryRun, &verifyWait, &noVerify})
         if (parser.isSet(*o) && !programming) return usageError("--" + o->names()[0].toStdString() + " is for program only");
-    for (const QCommandLineOption* o : {&interval, &count})
+    for (const QCommandLineOption* o : {&interval, &count, &alarms, &log, &syslog})
         if (parser.isSet(*o) && request.command != Command::Watch)
             return usageError("--" + o->names()[0].toStdString() + " is for watch only");
     if (parser.isSet(json) && parser.isSet(csv)) return usageError("--json and --csv exclude each other");
@@ -198,11 +212,28 @@ int main(int argc, char** argv) {
     vm::QtNetwork network;
     vm::QtTimerFactory timers;
     SystemTimeSource time;
+    std::unique_ptr<vm::notify::ProgramAlarms> alarming;
+    if (request.command == Command::Watch) {
+        const vm::notify::AlarmOptions options{parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
+                                               parser.value(log).toStdString()};
+        alarming = vm::notify::ProgramAlarms::create(
+            options, timers, [&time] { return time.utcMs(); }, "velmaren-cli",
+            [](const std::string& line) { std::cerr << "velmaren-cli: " + line + "\n" << std::flush; }, &error);
+        if (!alarming) return usageError(error);
+    }
     CommandRunner runner(network, timers, time, request);
+    if (alarming)
+        runner.onWatchRead = [&alarming, device = request.address](const ExchangeResult&, const StatusReading* reading) {
+            feedPolicy(alarming->policy(), device, reading);
+        };
     runner.out = [](const std::string& text) { std::cout << text << std::flush; };
     runner.err = [](const std::string& line) { std::cerr << "velmaren-cli: " << line << std::endl; };
     runner.finished = [](int status) { QCoreApplication::exit(status); };
     runner.debug = [](const std::string& line) { qCDebug(linkLog, "velmaren-cli: %s", line.c_str()); };
     QTimer::singleShot(0, [&runner] { runner.start(); });
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    // What the webhook and the command still have to do gets a few seconds before the program ends.
+    if (alarming && !alarming->notifications().drain(std::chrono::seconds(10)))
+        std::cerr << "velmaren-cli: alarm notifications still queued at exit are lost" << std::endl;
+    return status;
 }

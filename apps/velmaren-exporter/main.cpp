@@ -1,4 +1,5 @@
 // velmaren-exporter: polls one or many devices and serves their readings to Prometheus.
+#include "headless/AlarmFeed.h"
 #include "headless/ExporterConfig.h"
 #include "headless/Poller.h"
 #include "headless/TimeSource.h"
@@ -7,6 +8,8 @@
 #include "headless/http/WebConfig.h"
 #include "headless/metrics/AnswerLog.h"
 #include "headless/metrics/ExporterMetrics.h"
+#include "headless/metrics/NotificationMetrics.h"
+#include "notify/ProgramAlarms.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -36,6 +39,9 @@ const QString kDetails =
     "exporters share) turns on HTTPS (tls_server_config: cert_file, key_file, min_version, max_version) and basic\n"
     "authentication (basic_auth_users: user: bcrypt hash).\n"
     "\n"
+    "Alarms (lock lost, link margin low, device not answering) follow the alarms file (--alarms), or its\n"
+    "defaults, and go to the event file (--log), syslog (--syslog or the file), and the webhook and command the\n"
+    "file names; velmaren_notifications_dropped_total counts those lost.\n"
     "A device that stops answering, and one that answers again, gets a line on standard error.\n"
     "Listening beyond 127.0.0.0/8 without passwords, or with passwords but without TLS, gives a warning.\n"
     "Exit status: 1 when the server cannot start (address in use, certificate or key unusable) or a UDP port\n"
@@ -50,10 +56,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption listen("listen", "Address and port of the metrics server (default 127.0.0.1:9820).",
                                    "ADDR:PORT", "127.0.0.1:9820");
     const QCommandLineOption webConfig("web.config.file", "TLS and basic authentication settings (YAML).", "FILE");
+    const QCommandLineOption alarms("alarms", "Alarm thresholds, delays and notifications (an alarms file).", "FILE");
+    const QCommandLineOption log("log", "Append alarm events to FILE as JSON Lines.", "FILE");
+    const QCommandLineOption syslog("syslog", "Alarm events to syslog, facility user, daemon or local0..local7.",
+                                    "FACILITY");
     QCommandLineParser parser;
     commandLine.program = "velmaren-exporter";
     commandLine.summary = "Polls rack devices over KT-Net and serves their readings as Prometheus metrics.";
-    commandLine.options = {device, config, interval, listen, webConfig};
+    commandLine.options = {device, config, interval, listen, webConfig, alarms, log, syslog};
     commandLine.details = kDetails;
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
     QCoreApplication app(argc, argv);
@@ -83,6 +93,15 @@ int main(int argc, char** argv) {
         web = *read;
     }
 
+    vm::QtTimerFactory timers;
+    SystemTimeSource time;
+    const vm::notify::AlarmOptions alarmOptions{parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
+                                                parser.value(log).toStdString()};
+    const auto alarming = vm::notify::ProgramAlarms::create(
+        alarmOptions, timers, [&time] { return time.utcMs(); }, "velmaren-exporter",
+        [](const std::string& line) { std::cerr << "velmaren-exporter: " + line + "\n" << std::flush; }, &error);
+    if (!alarming) return usageError(error);
+
     // Each scrape in progress is a descriptor; the usual soft limit of 1024 would refuse a burst of them long
     // before the hard limit would.
     if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
@@ -92,6 +111,7 @@ int main(int argc, char** argv) {
 
     prometheus::Registry registry;
     ExporterMetrics metrics(registry, devices);
+    NotificationMetrics notificationMetrics(registry);
     const ExporterPages pages([&metrics] { return metrics.text(); }, BasicAuth(web.users));
     HttpServer server([&pages](const HttpRequest& request) { return pages.answer(request); });
     HttpServerOptions serving;
@@ -107,14 +127,20 @@ int main(int argc, char** argv) {
 
     AnswerLog answers(devices);
     vm::QtNetwork network;
-    vm::QtTimerFactory timers;
-    SystemTimeSource time;
     Poller poller(network, timers, time, devices, static_cast<int>(seconds * 1000));
-    poller.onResult = [&metrics, &answers](const PollResult& r) {
+    poller.onResult = [&metrics, &answers, &alarming, &devices](const PollResult& r) {
         metrics.record(r);
+        feedPolicy(alarming->policy(), devices[r.index].name, r.reading ? &*r.reading : nullptr);
         if (const auto line = answers.observe(r)) std::cerr << "velmaren-exporter: " << *line << std::endl;
     };
-    poller.onCycleEnd = [&metrics](double s) { metrics.recordCycle(s); };
+    poller.onCycleEnd = [&metrics, &notificationMetrics, &alarming](double s) {
+        const vm::notify::DroppedCounts lost = alarming->notifications().dropped();
+        notificationMetrics.setDropped("file", lost.file);
+        notificationMetrics.setDropped("syslog", lost.syslog);
+        notificationMetrics.setDropped("webhook", lost.webhook);
+        notificationMetrics.setDropped("command", lost.command);
+        metrics.recordCycle(s);
+    };
     poller.onDiscard = [&metrics](Discard reason) { metrics.recordDiscard(reason); };
     if (!poller.start(&error)) {
         std::cerr << "velmaren-exporter: " << error << std::endl;

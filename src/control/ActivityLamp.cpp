@@ -1,6 +1,6 @@
 #include "control/ActivityLamp.h"
 
-#include "control/App.h"
+#include "window/MainWindow.h"
 
 namespace vm {
 namespace {
@@ -9,21 +9,18 @@ constexpr int kLampLit = rgb(64, 224, 32);  // 2154560
 
 }  // namespace
 
-void lampOn(App& app) {
-    app.model["Panel24"].setColour(kLampLit);
-    app.lampTimer->setEnabled(true);
+ActivityLamp::ActivityLamp(Component& lamp, Timer& timer) : lamp_(lamp), timer_(timer) {
+    timer_.onTimer = [this] { off(); };
 }
 
-void lampOff(App& app) {
-    app.lampTimer->setEnabled(false);
-    app.model["Panel24"].setColour(colours::kLampOff);
+void ActivityLamp::on() {
+    lamp_.setColour(kLampLit);
+    timer_.setEnabled(true);
 }
 
-void clearMemos(App& app) {
-    for (int ch = 1; ch <= 4; ++ch) {
-        app.window.qpsk(ch).memo->clearLines();
-        app.window.s2(ch).memo->clearLines();
-    }
+void ActivityLamp::off() {
+    timer_.setEnabled(false);
+    lamp_.setColour(colours::kLampOff);
 }
 
 }  // namespace vm

@@ -1,12 +1,22 @@
-// The activity lamp that lights for each request, and the status memos the exchanges empty.
+// The activity lamp that lights for each request and goes out on its own timer.
 #pragma once
+
+#include "platform/Timer.h"
+#include "window/Component.h"
 
 namespace vm {
 
-struct App;
+class ActivityLamp {
+public:
+    // Takes the timer's handler.
+    ActivityLamp(Component& lamp, Timer& timer);
 
-void lampOn(App& app);      // Panel24 lit, the lamp timer started
-void lampOff(App& app);     // the lamp timer: Panel24 unlit
-void clearMemos(App& app);  // empties Memo1..Memo8
+    void on();   // Panel24 lit, the lamp timer started
+    void off();  // the lamp timer: Panel24 unlit
+
+private:
+    Component& lamp_;
+    Timer& timer_;
+};
 
 }  // namespace vm

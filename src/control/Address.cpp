@@ -1,8 +1,6 @@
 #include "control/Address.h"
 
 #include "channel/NumberFromText.h"
-#include "control/App.h"
-#include "control/Wiring.h"
 
 #include <algorithm>
 
@@ -12,38 +10,34 @@ namespace {
 constexpr const char* kKtNetNetwork = "10.123.13.";
 constexpr int kEditing = rgb(255, 255, 0);  // #FFFF00 while Edit5 holds text not yet applied
 
-Component& modeBox(App& app) { return app.model["CheckBox1"]; }
-Component& addressEdit(App& app) { return app.model["Edit5"]; }
-Component& lastByteControl(App& app) { return app.model["UpDown1"]; }
+}  // namespace
 
-void useAddress(App& app, const std::string& address) {
-    app.link.deviceAddress = address;
-    app.model["Label37"].setText("IP Address:  " + address);
+void AddressSelector::useAddress(const std::string& address) {
+    link_.deviceAddress = address;
+    parts_.shown->setText("IP Address:  " + address);
 }
 
-void useKtNetAddress(App& app) { useAddress(app, kKtNetNetwork + std::to_string(lastByteControl(app).position())); }
+void AddressSelector::useKtNetAddress() { useAddress(kKtNetNetwork + std::to_string(parts_.lastByte->position())); }
 
 // The typed prefix with the up-down's position as the last byte.
-void useTypedPrefix(App& app) {
-    Component& edit = addressEdit(app);
+void AddressSelector::useTypedPrefix() {
+    Component& edit = *parts_.address;
     edit.setColour(colours::kField);
-    const std::string address = parseAddressText(edit.text()).prefix + std::to_string(lastByteControl(app).position());
+    const std::string address = parseAddressText(edit.text()).prefix + std::to_string(parts_.lastByte->position());
     edit.setText(address);
-    useAddress(app, address);
+    useAddress(address);
 }
 
 // The whole typed address; its last byte moves the up-down.
-void useTypedAddress(App& app) {
-    Component& edit = addressEdit(app);
+void AddressSelector::useTypedAddress() {
+    Component& edit = *parts_.address;
     edit.setColour(colours::kField);
     const ParsedAddress parsed = parseAddressText(edit.text());
     const std::string address = parsed.prefix + std::to_string(parsed.lastByte);
     edit.setText(address);
-    lastByteControl(app).setPosition(parsed.lastByte);
-    useAddress(app, address);
+    parts_.lastByte->setPosition(parsed.lastByte);
+    useAddress(address);
 }
-
-}  // namespace
 
 ParsedAddress parseAddressText(const std::string& text) {
     // The appended dots guarantee four byte texts even for "10.0.0" or an empty field.
@@ -73,48 +67,48 @@ ParsedAddress parseAddressText(const std::string& text) {
     return r;
 }
 
-void addressKeyPressed(App& app, char key) {
+void AddressSelector::addressKeyPressed(char key) {
     if (key != '\r') {
-        addressEdit(app).setColour(kEditing);
+        parts_.address->setColour(kEditing);
         return;
     }
-    useTypedAddress(app);
+    useTypedAddress();
 }
 
-void lastByteStepped(App& app) {
-    if (modeBox(app).checked()) useKtNetAddress(app);
-    else useTypedPrefix(app);
+void AddressSelector::lastByteStepped() {
+    if (parts_.useKtNet->checked()) useKtNetAddress();
+    else useTypedPrefix();
 }
 
-void useKtNetToggled(App& app) {
-    Component& box = modeBox(app);
+void AddressSelector::useKtNetToggled() {
+    Component& box = *parts_.useKtNet;
     if (box.checked()) {
         box.setText("Use KT-Net (10.123.13.x)");
         box.setWidth(150);
-        addressEdit(app).setVisible(false);
-        useKtNetAddress(app);
+        parts_.address->setVisible(false);
+        useKtNetAddress();
     } else {
         box.setText("KT-Net");
         box.setWidth(61);
-        addressEdit(app).setVisible(true);
-        useTypedPrefix(app);
+        parts_.address->setVisible(true);
+        useTypedPrefix();
     }
 }
 
-void applyAddressAfterSettings(App& app) {
-    if (modeBox(app).checked()) {
-        addressEdit(app).setVisible(false);
-        useKtNetAddress(app);
+void AddressSelector::applyAfterSettings() {
+    if (parts_.useKtNet->checked()) {
+        parts_.address->setVisible(false);
+        useKtNetAddress();
     } else {
-        addressEdit(app).setVisible(true);
-        useTypedAddress(app);
+        parts_.address->setVisible(true);
+        useTypedAddress();
     }
 }
 
-void wireAddressHandlers(App& app) {
-    app.model.on("CheckBox1", Event::Click, [&app] { useKtNetToggled(app); });
-    app.model.on("Edit5", Event::KeyPress, [&app](char key) { addressKeyPressed(app, key); });
-    app.model.on("UpDown1", Event::Click, [&app] { lastByteStepped(app); });
+void AddressSelector::wire(ComponentModel& model) {
+    model.on("CheckBox1", Event::Click, [this] { useKtNetToggled(); });
+    model.on("Edit5", Event::KeyPress, [this](char key) { addressKeyPressed(key); });
+    model.on("UpDown1", Event::Click, [this] { lastByteStepped(); });
 }
 
 }  // namespace vm

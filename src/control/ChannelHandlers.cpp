@@ -1,9 +1,7 @@
 // The drop-down and choice handlers of the LNB, channel-frequency and FEC boxes of the eight channel panels.
 #include "control/ChannelOps.h"
-#include "control/PanelModes.h"
 
-#include "control/App.h"
-#include "control/Wiring.h"
+#include "control/CommentTexts.h"
 
 namespace vm {
 
@@ -18,38 +16,38 @@ std::optional<int> chosenItem(const Component& box) {
 
 }  // namespace
 
-void lnbListOpened(App& app, int ch, Family family) {
-    ChannelPanel& panel = app.window.panel(family, ch);
-    fillLnbList(app, ch, memoryIndex(app, ch, family), *panel.lnbBox);
+void ChannelPanels::lnbListOpened(int ch, Family family) {
+    ChannelPanel& panel = window_.panel(family, ch);
+    fillLnbList(ch, memoryIndex(ch, family), *panel.lnbBox);
 }
 
-void lnbChosen(App& app, int ch, Family family) {
-    const std::optional<int> i = chosenItem(*app.window.panel(family, ch).lnbBox);
+void ChannelPanels::lnbChosen(int ch, Family family) {
+    const std::optional<int> i = chosenItem(*window_.panel(family, ch).lnbBox);
     if (!i) return;
-    selectedRecord(app, ch, family).LnbSelector = *i;
-    updateIfFrequency(app, ch);
+    selectedRecord(ch, family).LnbSelector = *i;
+    updateIfFrequency(ch);
 }
 
-void frequencyListOpened(App& app, int ch, Family family) {
-    fillFrequencyList(app, ch, *app.window.panel(family, ch).freqBox);
+void ChannelPanels::frequencyListOpened(int ch, Family family) {
+    fillFrequencyList(ch, *window_.panel(family, ch).freqBox);
 }
 
-void frequencyChosen(App& app, int ch, Family family) {
-    ChannelPanel& panel = app.window.panel(family, ch);
+void ChannelPanels::frequencyChosen(int ch, Family family) {
+    ChannelPanel& panel = window_.panel(family, ch);
     const std::optional<int> i = chosenItem(*panel.freqBox);
     if (!i || *i >= kMemories) return;
-    setMemoryIndex(app, ch, family, *i);
+    setMemoryIndex(ch, family, *i);
     panel.symbolBox->setColour(colours::kField);
     panel.memo->setLines({channel::kSelectedMemory + std::to_string(*i)});
-    loadChannelMemory(app, ch, family);
+    loadChannelMemory(ch, family);
 }
 
-void fecChosen(App& app, int ch, Family family) {
-    Component* fec = app.window.panel(family, ch).fecBox;
+void ChannelPanels::fecChosen(int ch, Family family) {
+    Component* fec = window_.panel(family, ch).fecBox;
     if (!fec) return;
     const std::optional<int> i = chosenItem(*fec);
     if (!i) return;
-    selectedRecord(app, ch, family).FecSelector = *i;
+    selectedRecord(ch, family).FecSelector = *i;
 }
 
 namespace {
@@ -58,31 +56,31 @@ namespace {
 struct Binding {
     Component* ChannelPanel::*box;
     Event event;
-    void (*handler)(App&, int, Family);
+    void (ChannelPanels::*handler)(int, Family);
 };
 
 constexpr Binding kBindings[] = {
-    {&ChannelPanel::lnbBox, Event::DropDown, lnbListOpened},
-    {&ChannelPanel::lnbBox, Event::Select, lnbChosen},
-    {&ChannelPanel::freqBox, Event::DropDown, frequencyListOpened},
-    {&ChannelPanel::freqBox, Event::Select, frequencyChosen},
-    {&ChannelPanel::fecBox, Event::Select, fecChosen},
+    {&ChannelPanel::lnbBox, Event::DropDown, &ChannelPanels::lnbListOpened},
+    {&ChannelPanel::lnbBox, Event::Select, &ChannelPanels::lnbChosen},
+    {&ChannelPanel::freqBox, Event::DropDown, &ChannelPanels::frequencyListOpened},
+    {&ChannelPanel::freqBox, Event::Select, &ChannelPanels::frequencyChosen},
+    {&ChannelPanel::fecBox, Event::Select, &ChannelPanels::fecChosen},
 };
 
 }  // namespace
 
-void wireChannelHandlers(App& app) {
+void ChannelPanels::wire(ComponentModel& model) {
     for (Family family : {Family::Qpsk, Family::S2}) {
         for (int ch = 1; ch <= kChannels; ++ch) {
-            const ChannelPanel& panel = app.window.panel(family, ch);
+            const ChannelPanel& panel = window_.panel(family, ch);
             for (const Binding& b : kBindings) {
                 const Component* box = panel.*b.box;
                 if (!box) continue;
-                app.model.on(box->name(), b.event, [&app, ch, family, h = b.handler] { h(app, ch, family); });
+                model.on(box->name(), b.event, [this, ch, family, h = b.handler] { (this->*h)(ch, family); });
             }
         }
     }
-    wirePanelModeHandlers(app);
+    wireTypedFields(model);
 }
 
 }  // namespace vm

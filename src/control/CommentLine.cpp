@@ -1,6 +1,6 @@
 #include "control/CommentLine.h"
 
-#include "control/App.h"
+#include "control/CommentTexts.h"
 
 namespace vm {
 
@@ -23,9 +23,9 @@ std::string commentFor(events::Outcome outcome) {
     return texts::kComment;
 }
 
-void wireCommentLine(App& app) {
-    app.events.device.add([&app](const events::DeviceEvent& e) { app.setComment(commentFor(e.outcome)); });
-    app.events.status.add([&app](const events::StatusEvent&) { app.setComment(texts::kComment); });
+void attachCommentLine(events::EventBus& events, Component& line) {
+    events.device.add([&line](const events::DeviceEvent& e) { line.setText(commentFor(e.outcome)); });
+    events.status.add([&line](const events::StatusEvent&) { line.setText(texts::kComment); });
 }
 
 }  // namespace vm

@@ -3,17 +3,16 @@
 #pragma once
 
 #include "events/DeviceEvents.h"
+#include "events/EventBus.h"
+#include "window/Component.h"
 
-#include <optional>
 #include <string>
 
 namespace vm {
 
-struct App;
-
 // The comment line's text for an outcome.
 std::string commentFor(events::Outcome outcome);
-// Adds the comment line's listeners to the program's events; it is the first listener of each.
-void wireCommentLine(App& app);
+// Adds the comment line's listeners to the events; it is the first listener of each.
+void attachCommentLine(events::EventBus& events, Component& line);
 
 }  // namespace vm

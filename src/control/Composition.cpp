@@ -1,11 +1,9 @@
-// The composition root: the program's creation, where every controller is wired to the window, the link and
-// the events; its start-up and its exit. App itself (control/App.h) only holds what they share.
+// The composition root: the program's creation, where every owner is given its window parts, the link and the
+// events and wired to the window's events; its start-up and its exit.
 #include "control/App.h"
 
 #include "control/CommentLine.h"
-#include "control/GeneralControls.h"
-#include "control/SettingsControls.h"
-#include "control/Wiring.h"
+#include "control/Exchanges.h"
 
 namespace vm {
 
@@ -30,11 +28,21 @@ App::App(Platform& p, Timers&& timers)
       model(window.model()),
       repetitionTimer(std::move(timers.repetition)),
       lampTimer(std::move(timers.lamp)),
-      link(p.network, std::move(timers.general), std::move(timers.reading)) {
+      link(p.network, std::move(timers.general), std::move(timers.reading)),
+      lamp(*window.device().activityLamp, *lampTimer),
+      view(window, state),
+      panels(window, state),
+      programming(window, state, panels, link, events, lamp, p.clock),
+      reading(window, state, view, programming, link, *repetitionTimer, lamp, events, p.locale),
+      modes(window, panels, reading),
+      general(window, link, events, lamp, reading, files.settingsFile),
+      address(window.address(), link),
+      settings({window, state, panels, view, address, link, p, files}, [this] { exitProgram(); }),
+      menu(window, p.shell, files.programFolder) {
     repetitionTimer->setInterval(timing::kRepetitionMs);
     lampTimer->setInterval(timing::kLampMs);
     link.onSendFailed = [this] { events.publish(events::Outcome::SendFailed); };
-    wireCommentLine(*this);
+    attachCommentLine(events, window.commentLine());
     wireHandlers();
 }
 
@@ -46,15 +54,16 @@ App::~App() {
 }
 
 void App::wireHandlers() {
-    wireViewHandlers(*this);
-    wireAddressHandlers(*this);
-    wireSettingsHandlers(*this);
-    wireChannelHandlers(*this);
-    wireExchanges(*this);
-    wireMonitoringHandlers(*this);
-    wireGeneralControls(*this);
-    wireProgrammingHandlers(*this);
-    wireMenuCommands(*this);
+    view.wire(model);
+    address.wire(model);
+    settings.wire(model);
+    panels.wire(model);
+    modes.wire(model);
+    wireExchanges({general, reading, programming, link, events, window});
+    reading.wire(model);
+    general.wire(model);
+    programming.wire(model);
+    menu.wire(model);
 }
 
 void App::start() {
@@ -71,14 +80,13 @@ void App::createMainWindow() {
     Component& form = model["FormQ"];
     form.setGeometry({0, 0, MainWindow::kClientWidth, MainWindow::kClientHeight});
     files.programFolder = platform.currentDirectory;
-    programBuffer.assign(kProgramBufferSize, 0);
-    buffersReleased = false;
+    programming.allocateBuffer();
     link.setState(ExchangeState::Idle);
-    selections = {};
-    setSelectedOutput(*this, 0);
+    state.selections = {};
+    general.setSelectedOutput(0);
     files.settingsFile = joinPath(joinPath(files.programFolder, "Settings"), "TQ3460a.ini");
-    readSettings(*this, files.settingsFile);
-    statusDisplayEnabled = true;
+    settings.read(files.settingsFile);
+    reading.statusDisplayEnabled = true;
     files.dialogFolder = joinPath(files.programFolder, "Settings");
 }
 
@@ -86,9 +94,7 @@ void App::exitProgram() {
     for (Timer* t : {&link.generalTimer(), repetitionTimer.get(), lampTimer.get(), &link.readingTimer()})
         t->setEnabled(false);
     link.deactivate();
-    programBuffer.clear();
-    programBuffer.shrink_to_fit();
-    buffersReleased = true;
+    programming.releaseBuffer();
     if (platform.quit) platform.quit();
 }
 

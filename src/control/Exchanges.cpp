@@ -1,69 +1,67 @@
 #include "control/Exchanges.h"
 
 #include "link/Requests.h"
-#include "control/ActivityLamp.h"
-#include "control/App.h"
-#include "control/GeneralControls.h"
-#include "control/Monitoring.h"
-#include "control/ProgrammingControls.h"
 
 namespace vm {
-namespace {
 
-std::uint8_t selectorBits(const App& app) { return static_cast<std::uint8_t>(app.general.selectedOutput & 0x0F); }
-
-}  // namespace
-
-std::vector<ExchangeStep> exchangeTable(App& app) {
+std::vector<ExchangeStep> exchangeTable(const ExchangeOwners& o) {
     using enum ExchangeState;
     using timing::kReplyDelayMs;
     constexpr ResponseTimer kGeneral = ResponseTimer::General;
     constexpr ResponseTimer kReading = ResponseTimer::Reading;
-    auto general = [&app](void (*then)(App&)) {
-        return [&app, then] {
-            if (showIdentity(app) && then) then(app);
+    GeneralControls& general = o.general;
+    ReadCycle& reading = o.reading;
+    Programming& programming = o.programming;
+    DeviceLink& link = o.link;
+    events::EventBus& events = o.events;
+    MainWindow& window = o.window;
+    // A reply to a general control shows the identity first; only a whole one goes on.
+    auto identified = [&general](std::function<void()> then) {
+        return [&general, then = std::move(then)] {
+            if (general.showIdentity() && then) then();
         };
     };
-    const auto noAnswer = [&app] { showNoAnswer(app); };
-    const auto noStatus = [&app] { showNoStatus(app); };
+    auto publish = [&events](events::Outcome outcome) { return [&events, outcome] { events.publish(outcome); }; };
+    auto selectorBits = [&general] { return static_cast<std::uint8_t>(general.state().selectedOutput & 0x0F); };
+    const auto noAnswer = [&general] { general.showNoAnswer(); };
+    const auto noStatus = [&reading] { reading.showNoStatus(); };
 
     // state, timer, request, response time, accepts a reply, reply delay, state after a reply, reply, silence
     return {
-        {Reset, kGeneral, [&app] { return requests::reset(app.general.deviceTypeCode); }, timing::kResetMs, false, 0,
-         Idle, [&app] { finishReset(app); }, [&app] { finishReset(app); }},
+        {Reset, kGeneral, [&general] { return requests::reset(general.state().deviceTypeCode); }, timing::kResetMs,
+         false, 0, Idle, [&general] { general.finishReset(); }, [&general] { general.finishReset(); }},
         {Query, kGeneral, [] { return requests::query(); }, timing::kResponseMs, true, 0, Idle,
-         general(clearMemos), noAnswer},
-        {SetOutputStep1, kGeneral, [&app] { return requests::setOutputStep1(selectorBits(app)); },
-         timing::kResponseMs, true, kReplyDelayMs, Idle, general([](App& a) { a.link.begin(SetOutputStep2); }),
+         identified([&window] { clearMemos(window); }), noAnswer},
+        {SetOutputStep1, kGeneral, [selectorBits] { return requests::setOutputStep1(selectorBits()); },
+         timing::kResponseMs, true, kReplyDelayMs, Idle, identified([&link] { link.begin(SetOutputStep2); }),
          noAnswer},
-        {SetOutputStep2, kGeneral, [&app] { return requests::setOutputStep2(selectorBits(app)); },
-         timing::kResponseMs, true, 0, Idle,
-         general([](App& a) { a.events.publish(events::Outcome::OutputSelected); }), noAnswer},
-        {TransportStreamOff, kGeneral, [&app] { return requests::doNotSendTs(app.general.deviceTypeCode); },
-         timing::kResponseMs, true, 0, Idle,
-         general([](App& a) { a.events.publish(events::Outcome::TransportStreamOff); }), noAnswer},
+        {SetOutputStep2, kGeneral, [selectorBits] { return requests::setOutputStep2(selectorBits()); },
+         timing::kResponseMs, true, 0, Idle, identified(publish(events::Outcome::OutputSelected)), noAnswer},
+        {TransportStreamOff, kGeneral, [&general] { return requests::doNotSendTs(general.state().deviceTypeCode); },
+         timing::kResponseMs, true, 0, Idle, identified(publish(events::Outcome::TransportStreamOff)), noAnswer},
         {StoreOutputSelector, kGeneral, [] { return requests::storeOutputSelector(); }, timing::kResponseMs, true, 0,
-         Idle, general([](App& a) { a.events.publish(events::Outcome::SelectorStored); }),
-         noAnswer},
+         Idle, identified(publish(events::Outcome::SelectorStored)), noAnswer},
         {ReadRequested, kReading, [] { return requests::readData(); }, timing::kResponseMs, true, kReplyDelayMs,
          StatusArrived, nullptr, noStatus},
-        {StatusArrived, kReading, nullptr, timing::kResponseMs, false, 0, Idle, [&app] { showStatusReply(app); },
+        {StatusArrived, kReading, nullptr, timing::kResponseMs, false, 0, Idle, [&reading] { reading.showStatusReply(); },
          noStatus},
         {EnableOn, kReading, [] { return requests::enableOn(); }, timing::kResponseMs, true, kReplyDelayMs, Idle,
-         [&app] { programmingAcknowledged(app, LoadData); }, noStatus},
-        {LoadData, kReading, [&app] { return requests::loadData(app.programBuffer); }, timing::kResponseMs, true,
-         kReplyDelayMs, Idle, [&app] { programmingAcknowledged(app, EnableOff); }, noStatus},
+         [&programming] { programming.acknowledged(LoadData); }, noStatus},
+        {LoadData, kReading, [&programming] { return requests::loadData(programming.buffer()); }, timing::kResponseMs,
+         true, kReplyDelayMs, Idle, [&programming] { programming.acknowledged(EnableOff); }, noStatus},
         {EnableOff, kReading, [] { return requests::enableOff(); }, timing::kResponseMs, true, kReplyDelayMs, Idle,
-         [&app] { programmingFinished(app); }, noStatus},
+         [&programming] { programming.finished(); }, noStatus},
     };
 }
 
-void wireExchanges(App& app) {
-    app.link.setSteps(exchangeTable(app));
+void wireExchanges(const ExchangeOwners& o) {
+    o.link.setSteps(exchangeTable(o));
     // A timer that runs out while the other one's exchange is under way.
-    app.link.setOutOfTurn(ResponseTimer::General, [&app] { showIdentity(app); }, [&app] { showNoAnswer(app); });
-    app.link.setOutOfTurn(ResponseTimer::Reading, nullptr, [&app] { showNoStatus(app); });
-    app.lampTimer->onTimer = [&app] { lampOff(app); };
+    GeneralControls& general = o.general;
+    ReadCycle& reading = o.reading;
+    o.link.setOutOfTurn(ResponseTimer::General, [&general] { general.showIdentity(); },
+                        [&general] { general.showNoAnswer(); });
+    o.link.setOutOfTurn(ResponseTimer::Reading, nullptr, [&reading] { reading.showNoStatus(); });
 }
 
 }  // namespace vm

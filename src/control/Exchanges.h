@@ -2,17 +2,30 @@
 // for the reply, how soon a reply ends the wait, and what the timer does after a reply or after silence.
 #pragma once
 
+#include "control/GeneralControls.h"
+#include "control/Monitoring.h"
+#include "control/ProgrammingControls.h"
+#include "events/EventBus.h"
+#include "link/DeviceLink.h"
 #include "link/Exchange.h"
 
 #include <vector>
 
 namespace vm {
 
-struct App;
+// The owners each row's handlers call.
+struct ExchangeOwners {
+    GeneralControls& general;
+    ReadCycle& reading;
+    Programming& programming;
+    DeviceLink& link;
+    events::EventBus& events;
+    MainWindow& window;
+};
 
-// The table, its handlers bound to `app`.
-std::vector<ExchangeStep> exchangeTable(App& app);
-// Gives the link its table and its out-of-turn handlers, and the lamp its timer.
-void wireExchanges(App& app);
+// The table, its handlers bound to the owners.
+std::vector<ExchangeStep> exchangeTable(const ExchangeOwners& owners);
+// Gives the link its table and its out-of-turn handlers.
+void wireExchanges(const ExchangeOwners& owners);
 
 }  // namespace vm

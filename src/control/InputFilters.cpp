@@ -5,7 +5,7 @@
 #include "control/ChannelOps.h"
 #include "channel/ChannelTable.h"
 #include "channel/NumberFromText.h"
-#include "control/App.h"
+#include "control/CommentTexts.h"
 
 #include <cstdint>
 #include <limits>
@@ -57,33 +57,33 @@ void markEdited(Component& field) { field.setColour(filters::kEditedColour); }
 
 }  // namespace
 
-void lnbKeyPressed(App& app, int ch, Family family, char key) {
-    Component& lnbBox = *app.window.panel(family, ch).lnbBox;
+void ChannelPanels::lnbKeyPressed(int ch, Family family, char key) {
+    Component& lnbBox = *window_.panel(family, ch).lnbBox;
     if (key != kEnter) {
         markEdited(lnbBox);
         return;
     }
     const int value = applyNumber(lnbBox, colours::kField, filters::kLnbLimits, channel::frequencyText);
-    ChannelMemory& record = selectedRecord(app, ch, family);
+    ChannelMemory& record = selectedRecord(ch, family);
     record.UserLnbFrequency = value;
     record.LnbSelector = channel::kUserLnbSelector;
-    updateIfFrequency(app, ch);
+    updateIfFrequency(ch);
 }
 
-void nameKeyPressed(App& app, int ch, Family family, char key) {
-    Component& edit = *app.window.panel(family, ch).nameEdit;
+void ChannelPanels::nameKeyPressed(int ch, Family family, char key) {
+    Component& edit = *window_.panel(family, ch).nameEdit;
     if (key != kEnter) {
         markEdited(edit);
         return;
     }
     edit.setColour(colours::kField);
     // Only the record is limited; the edit keeps everything that was typed.
-    selectedRecord(app, ch, family).ChannelName = filters::firstCharacters(edit.text(), kChannelNameLength);
+    selectedRecord(ch, family).ChannelName = filters::firstCharacters(edit.text(), kChannelNameLength);
 }
 
 
-void frequencyKeyPressed(App& app, int ch, Family family, char key) {
-    Component& box = *app.window.panel(family, ch).freqBox;
+void ChannelPanels::frequencyKeyPressed(int ch, Family family, char key) {
+    Component& box = *window_.panel(family, ch).freqBox;
     if (key != kEnter) {
         markEdited(box);
         return;
@@ -91,20 +91,20 @@ void frequencyKeyPressed(App& app, int ch, Family family, char key) {
     const bool qpsk = family == Family::Qpsk;
     const int colour = qpsk ? filters::kAppliedColour : colours::kField;
     const int value = applyNumber(box, colour, filters::kFrequencyLimits, channel::frequencyText);
-    selectedRecord(app, ch, family).InputFrequency = value;
-    updateIfFrequency(app, ch);
+    selectedRecord(ch, family).InputFrequency = value;
+    updateIfFrequency(ch);
     // The IF check repaints both frequency boxes; a QPSK frequency that passed it shows as just applied, while
     // the warning colour of an IF off limits stays.
     if (qpsk && box.colour() != channel::kIfWarningColour) box.setColour(filters::kAppliedColour);
 }
 
-void symbolRateKeyPressed(App& app, int ch, Family family, char key) {
-    Component& box = *app.window.panel(family, ch).symbolBox;
+void ChannelPanels::symbolRateKeyPressed(int ch, Family family, char key) {
+    Component& box = *window_.panel(family, ch).symbolBox;
     if (key != kEnter) {
         markEdited(box);
         return;
     }
-    selectedRecord(app, ch, family).SymbolRate =
+    selectedRecord(ch, family).SymbolRate =
         applyNumber(box, colours::kField, filters::kSymbolRateLimits, channel::symbolRateText);
 }
 
@@ -112,25 +112,25 @@ namespace {
 
 struct KeyBinding {
     Component* ChannelPanel::*field;
-    void (*handler)(App&, int, Family, char);
+    void (ChannelPanels::*handler)(int, Family, char);
 };
 
 constexpr KeyBinding kKeyBindings[] = {
-    {&ChannelPanel::nameEdit, nameKeyPressed},
-    {&ChannelPanel::lnbBox, lnbKeyPressed},
-    {&ChannelPanel::freqBox, frequencyKeyPressed},
-    {&ChannelPanel::symbolBox, symbolRateKeyPressed},
+    {&ChannelPanel::nameEdit, &ChannelPanels::nameKeyPressed},
+    {&ChannelPanel::lnbBox, &ChannelPanels::lnbKeyPressed},
+    {&ChannelPanel::freqBox, &ChannelPanels::frequencyKeyPressed},
+    {&ChannelPanel::symbolBox, &ChannelPanels::symbolRateKeyPressed},
 };
 
 }  // namespace
 
-void wireInputFilterHandlers(App& app) {
+void ChannelPanels::wireTypedFields(ComponentModel& model) {
     for (Family family : {Family::Qpsk, Family::S2})
         for (int ch = 1; ch <= kChannels; ++ch) {
-            const ChannelPanel& p = app.window.panel(family, ch);
+            const ChannelPanel& p = window_.panel(family, ch);
             for (const KeyBinding& b : kKeyBindings)
-                app.model.on((p.*b.field)->name(), Event::KeyPress,
-                             [&app, ch, family, h = b.handler](char key) { h(app, ch, family, key); });
+                model.on((p.*b.field)->name(), Event::KeyPress,
+                         [this, ch, family, h = b.handler](char key) { (this->*h)(ch, family, key); });
         }
 }
 

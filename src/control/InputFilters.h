@@ -1,5 +1,5 @@
-// The key handlers of a channel panel's typed fields: any key marks the field as edited, Enter applies it to the
-// panel's selected record in the field's range and display form.
+// How the channel panels' typed fields read what was typed: numbers limited to each field's range, names cut to
+// whole characters.
 #pragma once
 
 #include "channel/Frequencies.h"
@@ -11,8 +11,6 @@
 #include <string_view>
 
 namespace vm {
-
-struct App;
 
 namespace filters {
 constexpr char kEnter = '\r';
@@ -32,14 +30,5 @@ int limitNumber(int value, NumberLimits limits);
 std::string firstCharacters(std::string_view text, std::size_t count);
 }  // namespace filters
 
-// The key handlers of the four typed fields, each given its channel and family (a key in the name field of S2
-// panel 3 is nameKeyPressed(app, 3, Family::S2, key)). Enter applies the field to the panel's selected record.
-void nameKeyPressed(App& app, int ch, Family family, char key);
-void lnbKeyPressed(App& app, int ch, Family family, char key);
-void frequencyKeyPressed(App& app, int ch, Family family, char key);
-void symbolRateKeyPressed(App& app, int ch, Family family, char key);
-
-// Binds the four key handlers of each of the eight panels.
-void wireInputFilterHandlers(App& app);
 
 }  // namespace vm

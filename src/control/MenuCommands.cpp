@@ -1,7 +1,5 @@
 #include "control/MenuCommands.h"
 
-#include "control/App.h"
-#include "control/Wiring.h"
 
 #include <array>
 
@@ -45,63 +43,56 @@ const std::array<Companion, 6> kCompanions = {{
 }};
 // clang-format on
 
-void checkLanguage(App& app, bool magyar) {
-    app.model["English1"].setChecked(!magyar);
-    app.model["Magyar1"].setChecked(magyar);
-}
-
 }  // namespace
 
-void chooseEnglish(App& app) { checkLanguage(app, false); }
-void chooseHungarian(App& app) { checkLanguage(app, true); }
-
-void openHelpDocument(App& app) {
-    const bool qpsk = app.model["DVBS1"].checked();
-    const bool magyar = app.model["Magyar1"].checked();
-    const std::string document = std::string(qpsk ? "QPSKHelp_" : "S2Help_") + (magyar ? "m" : "a") + ".pdf";
-    const std::string helpFolder = joinPath(app.files.programFolder, "Help");
-    const int result =
-        app.platform.shell.open("open", joinPath(helpFolder, document), "", helpFolder, ShowMode::Normal);
-    if (result > kShellSuccessAbove) app.setComment("");
-    else app.setComment(qpsk ? "Cannot open: QPSKHelp_ .pdf !" : "Cannot open: S2Help_ .pdf !");
+void MenuCommands::checkLanguage(bool magyar) {
+    window_.menu().english->setChecked(!magyar);
+    window_.menu().hungarian->setChecked(magyar);
 }
 
-void startCompanionProgram(App& app, const std::string& item) {
+void MenuCommands::openHelpDocument() {
+    const bool qpsk = window_.reading().qpskView->checked();
+    const bool magyar = window_.menu().hungarian->checked();
+    const std::string document = std::string(qpsk ? "QPSKHelp_" : "S2Help_") + (magyar ? "m" : "a") + ".pdf";
+    const std::string helpFolder = joinPath(programFolder_, "Help");
+    const int result = shell_.open("open", joinPath(helpFolder, document), "", helpFolder, ShowMode::Normal);
+    if (result > kShellSuccessAbove) window_.commentLine().setText("");
+    else window_.commentLine().setText(qpsk ? "Cannot open: QPSKHelp_ .pdf !" : "Cannot open: S2Help_ .pdf !");
+}
+
+void MenuCommands::startCompanionProgram(const std::string& item) {
     for (const Companion& c : kCompanions) {
         if (item != c.item) continue;
-        const int result = app.platform.shell.open("open", c.program, "", c.folder, ShowMode::Normal);
-        app.setComment(result > kShellSuccessAbove ? c.running : c.missing);
+        const int result = shell_.open("open", c.program, "", c.folder, ShowMode::Normal);
+        window_.commentLine().setText(result > kShellSuccessAbove ? c.running : c.missing);
         return;
     }
 }
 
-void openMakerWebPage(App& app) { app.platform.shell.open("open", kMakerWebPage, "", "", ShowMode::Maximised); }
+void MenuCommands::openMakerWebPage() { shell_.open("open", kMakerWebPage, "", "", ShowMode::Maximised); }
 
-void showAboutBox(App& app) {
-    app.model["AboutBox"].setVisible(true);
-    app.model["FormQ"].setEnabled(false);
+void MenuCommands::showAboutBox() {
+    window_.menu().aboutBox->setVisible(true);
+    window_.device().form->setEnabled(false);
 }
 
-void closeAboutBox(App& app) {
-    app.model["FormQ"].setEnabled(true);
-    app.model["AboutBox"].setVisible(false);
+void MenuCommands::closeAboutBox() {
+    window_.device().form->setEnabled(true);
+    window_.menu().aboutBox->setVisible(false);
 }
 
-void aboutBoxClosed(App& app) { closeAboutBox(app); }
-
-void wireMenuCommands(App& app) {
-    ComponentModel& m = app.model;
-    m.on("English1", Event::Click, [&app] { chooseEnglish(app); });
-    m.on("Magyar1", Event::Click, [&app] { chooseHungarian(app); });
-    m.on("TQ34602", Event::Click, [&app] { openHelpDocument(app); });
+void MenuCommands::wire(ComponentModel& m) {
+    m.on("English1", Event::Click, [this] { chooseEnglish(); });
+    m.on("Magyar1", Event::Click, [this] { chooseHungarian(); });
+    m.on("TQ34602", Event::Click, [this] { openHelpDocument(); });
     for (const Companion& c : kCompanions) {
         const std::string item = c.item;
-        m.on(item, Event::Click, [&app, item] { startCompanionProgram(app, item); });
+        m.on(item, Event::Click, [this, item] { startCompanionProgram(item); });
     }
-    m.on("DravelonixLtd1", Event::Click, [&app] { openMakerWebPage(app); });
-    m.on("TQ34601", Event::Click, [&app] { showAboutBox(app); });
-    m.on("AboutBox.OKButton", Event::Click, [&app] { closeAboutBox(app); });
-    m.on("AboutBox", Event::Close, [&app] { aboutBoxClosed(app); });
+    m.on("DravelonixLtd1", Event::Click, [this] { openMakerWebPage(); });
+    m.on("TQ34601", Event::Click, [this] { showAboutBox(); });
+    m.on("AboutBox.OKButton", Event::Click, [this] { closeAboutBox(); });
+    m.on("AboutBox", Event::Close, [this] { closeAboutBox(); });
 }
 
 }  // namespace vm

@@ -4,11 +4,6 @@
 #include "pages/StatusPages.h"
 #include "status/ReportedSet.h"
 #include "status/StatusBlock.h"
-#include "control/App.h"
-#include "control/ActivityLamp.h"
-#include "control/ProgrammingControls.h"
-#include "control/ViewSwitch.h"
-#include "control/Wiring.h"
 
 #include <vector>
 
@@ -18,29 +13,18 @@ namespace {
 constexpr int kGaugeReadOnly = 10;
 constexpr int kSignalLabelLeft = 62;
 
-Component& repetitionButton(App& app) { return app.model["RadioButton1"]; }
-Component& singleButton(App& app) { return app.model["RadioButton2"]; }
-Component& readButton(App& app) { return app.model["Button10"]; }
-
 // The channel panels on screen, in the order QPSK 1..4, S2 1..4.
-std::vector<ChannelPanel*> visiblePanels(App& app) {
+std::vector<ChannelPanel*> visiblePanels(MainWindow& window) {
     std::vector<ChannelPanel*> out;
     for (Family f : {Family::Qpsk, Family::S2})
         for (int ch = 1; ch <= 4; ++ch)
-            if (ChannelPanel& p = app.window.panel(f, ch); p.panel->visible()) out.push_back(&p);
+            if (ChannelPanel& p = window.panel(f, ch); p.panel->visible()) out.push_back(&p);
     return out;
 }
 
-void setSingleMode(App& app) {
-    singleButton(app).setChecked(true);
-    repetitionButton(app).setChecked(false);
-    app.repetitionTimer->setEnabled(false);
-    readButton(app).setEnabled(true);
-}
-
-PageTarget pageTarget(App& app, Family family, int channel) {
-    return {channel, app.window.panel(family, channel), app.window.about("Label" + std::to_string(channel)),
-            app.platform.locale.formats()};
+PageTarget pageTarget(MainWindow& window, Locale& locale, Family family, int channel) {
+    return {channel, window.panel(family, channel), window.about("Label" + std::to_string(channel)),
+            locale.formats()};
 }
 
 }  // namespace
@@ -67,98 +51,102 @@ void resetPanelForReading(ChannelPanel& p) {
     p.signalLabel->setLeft(kSignalLabelLeft);
 }
 
-void readingModeChanged(App& app) {
-    if (repetitionButton(app).checked()) {
-        repetitionButton(app).setChecked(true);
-        singleButton(app).setChecked(false);
-        arm(*app.repetitionTimer, timing::kFirstReadMs);
-        readButton(app).setEnabled(false);
+void ReadCycle::readingModeChanged() {
+    if (controls_.repetition->checked()) {
+        controls_.repetition->setChecked(true);
+        controls_.single->setChecked(false);
+        arm(repetition_, timing::kFirstReadMs);
+        controls_.readOrLoad->setEnabled(false);
     } else {
-        setSingleMode(app);
+        stopRepeatedReading();
     }
 }
 
-void stopRepeatedReading(App& app) { setSingleMode(app); }
-
-void repeatedRead(App& app) {
-    app.repetitionTimer->setInterval(timing::kRepetitionMs);
-    lampOn(app);
-    requestStatus(app);
+void ReadCycle::stopRepeatedReading() {
+    controls_.single->setChecked(true);
+    controls_.repetition->setChecked(false);
+    repetition_.setEnabled(false);
+    controls_.readOrLoad->setEnabled(true);
 }
 
-void requestStatus(App& app) { app.link.begin(ExchangeState::ReadRequested); }
+void ReadCycle::repeatedRead() {
+    repetition_.setInterval(timing::kRepetitionMs);
+    lamp_.on();
+    requestStatus();
+}
 
-void readOrProgram(App& app) {
-    lampOn(app);
-    const std::vector<ChannelPanel*> panels = visiblePanels(app);
+void ReadCycle::requestStatus() { link_.begin(ExchangeState::ReadRequested); }
+
+void ReadCycle::readOrProgram() {
+    lamp_.on();
+    const std::vector<ChannelPanel*> panels = visiblePanels(window_);
     bool allReadOnly = true;
     for (ChannelPanel* p : panels) allReadOnly = allReadOnly && p->readOnly->down();
     if (!allReadOnly) {
-        startProgramming(app);
+        programming_.start();
         return;
     }
-    app.statusDisplayEnabled = true;
+    statusDisplayEnabled = true;
     // The request goes first: nothing of its answer is handled before this handler returns, and a window
     // that holds its painting while the answer is due then shows the cleared panels and the answer at once.
-    requestStatus(app);
+    requestStatus();
     for (ChannelPanel* p : panels) resetPanelForReading(*p);
 }
 
-void showReading(App& app, int channel, const StatusReadings::value_type& reading) {
-    if (!app.statusDisplayEnabled || channel < 1 || channel > 4) return;
+void ReadCycle::showReading(int channel, const events::StatusReadings::value_type& reading) {
+    if (!statusDisplayEnabled || channel < 1 || channel > 4) return;
     // Record 0 of the channel keeps what the device reports, for the next programming.
-    std::visit([&app, channel](const auto& r) { status::reportInto(app.channels.at(channel, 0), r); }, reading);
-    if (const auto* q = std::get_if<status::QpskReading>(&reading)) showQpskPage(*q, pageTarget(app, Family::Qpsk, channel));
-    else showS2Page(std::get<status::S2Reading>(reading), pageTarget(app, Family::S2, channel));
+    std::visit([this, channel](const auto& r) { status::reportInto(state_.channels.at(channel, 0), r); }, reading);
+    if (const auto* q = std::get_if<status::QpskReading>(&reading))
+        showQpskPage(*q, pageTarget(window_, locale_, Family::Qpsk, channel));
+    else showS2Page(std::get<status::S2Reading>(reading), pageTarget(window_, locale_, Family::S2, channel));
 }
 
-void showStatusPage(App& app, int channel, Family family) {
-    if (!app.statusDisplayEnabled || channel < 1 || channel > 4) return;
-    const auto block = status::blockOfReply(app.link.reply(), channel);
-    if (family == Family::Qpsk) showReading(app, channel, status::decodeQpskBlock(block));
-    else showReading(app, channel, status::decodeS2Block(block));
+void ReadCycle::showStatusPage(int channel, Family family) {
+    if (!statusDisplayEnabled || channel < 1 || channel > 4) return;
+    const auto block = status::blockOfReply(link_.reply(), channel);
+    if (family == Family::Qpsk) showReading(channel, status::decodeQpskBlock(block));
+    else showReading(channel, status::decodeS2Block(block));
 }
 
-void showStatusReply(App& app) {
-    if (app.link.replyLength() != frames::kStatusReplyBytes) {
-        app.events.publish(events::Outcome::WrongSize);
+void ReadCycle::showStatusReply() {
+    if (link_.replyLength() != frames::kStatusReplyBytes) {
+        events_.publish(events::Outcome::WrongSize);
         return;
     }
-    StatusReadings readings;
+    events::StatusReadings readings;
     for (int ch = 1; ch <= 4; ++ch) {
-        const auto block = status::blockOfReply(app.link.reply(), ch);
+        const auto block = status::blockOfReply(link_.reply(), ch);
         if (status::isQpskBlock(block)) readings[ch - 1] = status::decodeQpskBlock(block);
         else readings[ch - 1] = status::decodeS2Block(block);
     }
     // The comment line is told first, as the window has always said "Comment:" before filling the panels.
-    app.events.publishStatus(readings);
+    events_.publishStatus(readings);
     for (int ch = 1; ch <= 4; ++ch) {
-        const bool qpsk = std::holds_alternative<status::QpskReading>(readings[ch - 1]);
-        showFamily(app, ch, qpsk ? Family::Qpsk : Family::S2);
-        if (ch == 1) {
-            app.model["DVBS1"].setChecked(qpsk);
-            app.model["DVBS2"].setChecked(!qpsk);
-        }
-        showReading(app, ch, readings[ch - 1]);
+        const Family family =
+            std::holds_alternative<status::QpskReading>(readings[ch - 1]) ? Family::Qpsk : Family::S2;
+        view_.showFamily(ch, family);
+        if (ch == 1) view_.checkView(family);
+        showReading(ch, readings[ch - 1]);
     }
 }
 
-void showNoStatus(App& app) {
-    app.events.publish(events::Outcome::NoStatus);
+void ReadCycle::showNoStatus() {
+    events_.publish(events::Outcome::NoStatus);
     // The status pages read the whole status reply, so the no-answer redraw must clear all of it.
-    app.link.zeroReply(frames::kStatusReplyBytes);
+    link_.zeroReply(frames::kStatusReplyBytes);
     for (int ch = 1; ch <= 4; ++ch) {
-        const Family family = familyOf(app, ch);
-        showStatusPage(app, ch, family);
-        app.window.panel(family, ch).memo->clearLines();
+        const Family family = state_.familyOf(ch);
+        showStatusPage(ch, family);
+        window_.panel(family, ch).memo->clearLines();
     }
 }
 
-void wireMonitoringHandlers(App& app) {
-    app.model.on("RadioButton1", Event::Click, [&app] { readingModeChanged(app); });
-    app.model.on("RadioButton2", Event::Click, [&app] { readingModeChanged(app); });
-    app.model.on("Button10", Event::Click, [&app] { readOrProgram(app); });
-    app.repetitionTimer->onTimer = [&app] { repeatedRead(app); };
+void ReadCycle::wire(ComponentModel& model) {
+    model.on("RadioButton1", Event::Click, [this] { readingModeChanged(); });
+    model.on("RadioButton2", Event::Click, [this] { readingModeChanged(); });
+    model.on("Button10", Event::Click, [this] { readOrProgram(); });
+    repetition_.onTimer = [this] { repeatedRead(); };
 }
 
 }  // namespace vm

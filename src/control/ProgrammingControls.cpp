@@ -2,36 +2,33 @@
 
 #include "channel/ProgramRecord.h"
 #include "link/Frames.h"
-#include "control/App.h"
-#include "control/ChannelOps.h"
-#include "control/ActivityLamp.h"
 
 #include <algorithm>
 
 namespace vm {
-namespace {
 
 // The record of a channel inside the programming buffer. A released or short buffer is made whole again first, so
 // a build never writes past its end.
-std::uint8_t* recordOf(App& app, int ch) {
-    if (app.programBuffer.size() < record::kRecords * record::kRecordBytes)
-        app.programBuffer.resize(App::kProgramBufferSize, 0);
-    return app.programBuffer.data() + static_cast<std::size_t>(ch - 1) * record::kRecordBytes;
+std::uint8_t* Programming::recordOf(int ch) {
+    if (buffer_.size() < record::kRecords * record::kRecordBytes) buffer_.resize(kBufferSize, 0);
+    return buffer_.data() + static_cast<std::size_t>(ch - 1) * record::kRecordBytes;
 }
 
-}  // namespace
+void Programming::releaseBuffer() {
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    released_ = true;
+}
 
-bool& storeRequested(App& app, int ch, Family family) { return app.selection(family, ch).storeRequested; }
-
-void buildProgramRecords(App& app) {
-    const double now = toOleDate(app.platform.clock.now());
+void Programming::buildRecords() {
+    const double now = toOleDate(clock_.now());
     for (int ch = 1; ch <= static_cast<int>(record::kRecords); ++ch) {
-        const Family family = familyOf(app, ch);
-        const ChannelPanel& p = app.window.panel(family, ch);
-        std::uint8_t* r = recordOf(app, ch);
+        const Family family = state_.familyOf(ch);
+        const ChannelPanel& p = window_.panel(family, ch);
+        std::uint8_t* r = recordOf(ch);
         std::fill(r, r + record::kRecordBytes, 0);
 
-        bool& store = storeRequested(app, ch, family);
+        bool& store = storeRequested(ch, family);
         record::RecordHead head;
         head.qpsk = family == Family::Qpsk;
         head.programming = p.programming->down();
@@ -41,48 +38,47 @@ void buildProgramRecords(App& app) {
         store = false;
         record::encodeRecordHead(r, head);
 
-        const ChannelMemory& set = app.channels.at(ch, memoryIndex(app, ch, family));
+        const ChannelMemory& set = state_.channels.at(ch, panels_.memoryIndex(ch, family));
         if (head.qpsk) record::encodeQpskFields(r, set, {p.tei->checked(), p.afc->checked()}, now);
         else record::encodeS2Fields(r, set, {p.tei->checked(), p.autoSearch->checked()}, now);
     }
 }
 
-void startProgramming(App& app) {
-    buildProgramRecords(app);
-    app.link.begin(ExchangeState::EnableOn);
+void Programming::start() {
+    buildRecords();
+    link_.begin(ExchangeState::EnableOn);
 }
 
-void programmingAcknowledged(App& app, ExchangeState next) {
-    if (app.link.replyLength() != frames::kProgrammingAckBytes) {
-        app.events.publish(events::Outcome::WrongSize);
+void Programming::acknowledged(ExchangeState next) {
+    if (link_.replyLength() != frames::kProgrammingAckBytes) {
+        events_.publish(events::Outcome::WrongSize);
         return;
     }
-    if (next == ExchangeState::LoadData) clearMemos(app);
+    if (next == ExchangeState::LoadData) clearMemos(window_);
     // Load Data goes out whole: header, the programming text and the four records.
-    app.link.begin(next);
+    link_.begin(next);
 }
 
-void programmingFinished(App& app) {
-    app.events.publish(app.link.replyLength() == frames::kProgrammingAckBytes ? events::Outcome::ProgrammingDone
-                                                                             : events::Outcome::ProgrammingAborted);
+void Programming::finished() {
+    events_.publish(link_.replyLength() == frames::kProgrammingAckBytes ? events::Outcome::ProgrammingDone
+                                                                        : events::Outcome::ProgrammingAborted);
 }
 
-void storeChannel(App& app, int ch, Family family) {
-    ChannelPanel& panel = app.window.panel(family, ch);
+void Programming::storeChannel(int ch, Family family) {
+    ChannelPanel& panel = window_.panel(family, ch);
     if (!panel.programming->down()) {
-        app.setComment(programming::kStoreAborted);
+        window_.commentLine().setText(programming::kStoreAborted);
         return;
     }
-    storeRequested(app, ch, family) = true;
-    lampOn(app);
-    startProgramming(app);
+    storeRequested(ch, family) = true;
+    lamp_.on();
+    start();
 }
 
-void wireProgrammingHandlers(App& app) {
+void Programming::wire(ComponentModel& model) {
     for (Family family : {Family::Qpsk, Family::S2})
         for (int ch = 1; ch <= 4; ++ch)
-            app.model.on(panelNames(family, ch).store, Event::Click,
-                         [&app, ch, family] { storeChannel(app, ch, family); });
+            model.on(panelNames(family, ch).store, Event::Click, [this, ch, family] { storeChannel(ch, family); });
 }
 
 }  // namespace vm

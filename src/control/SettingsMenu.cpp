@@ -1,8 +1,6 @@
 // The File menu and the close prompt of the main window: where the settings are loaded and saved.
 #include "control/SettingsControls.h"
 
-#include "control/App.h"
-#include "control/Wiring.h"
 
 namespace vm {
 namespace {
@@ -12,44 +10,44 @@ constexpr const char* kFilter = "Settings files (*.ini)|*.ini|All files (*.*)|*.
 constexpr int kPromptRight = 540;
 constexpr int kPromptDown = 60;
 
-FileDialogRequest settingsDialog(App& app, const char* title) { return {"ini", kFilter, title, app.files.dialogFolder}; }
+FileDialogRequest settingsDialog(const ProgramFiles& files, const char* title) {
+    return {"ini", kFilter, title, files.dialogFolder};
+}
 
 }  // namespace
 
-void loadSettingsFromFile(App& app) {
-    const std::optional<std::string> path = app.platform.dialogs.openFile(settingsDialog(app, "Load Settings from ..."));
-    if (path) readSettings(app, *path);
-    else app.setComment("");
+void SettingsControls::loadFromFile() {
+    const std::optional<std::string> path = p_.platform.dialogs.openFile(settingsDialog(p_.files, "Load Settings from ..."));
+    if (path) read(*path);
+    else p_.window.commentLine().setText("");
 }
 
-void saveSettingsAs(App& app) {
-    const std::optional<std::string> path = app.platform.dialogs.saveFile(settingsDialog(app, "Save Settings as ..."));
-    if (path) writeSettings(app, *path);
-    else app.setComment("");
+void SettingsControls::saveAs() {
+    const std::optional<std::string> path = p_.platform.dialogs.saveFile(settingsDialog(p_.files, "Save Settings as ..."));
+    if (path) write(*path);
+    else p_.window.commentLine().setText("");
 }
 
 // A failed save keeps the program open with everything it holds, so the user can save elsewhere.
-void mainWindowClosing(App& app) {
-    const Component& form = app.model["FormQ"];
-    if (app.platform.dialogs.askYesNo("Do you want to save the settings ?", form.left() + kPromptRight,
-                                      form.top() + kPromptDown) &&
-        !writeSettings(app, app.files.settingsFile))
+void SettingsControls::mainWindowClosing() {
+    const Component& form = *p_.window.device().form;
+    if (p_.platform.dialogs.askYesNo("Do you want to save the settings ?", form.left() + kPromptRight,
+                                     form.top() + kPromptDown) &&
+        !write(p_.files.settingsFile))
         return;
-    app.exitProgram();
+    exit_();
 }
 
-void saveSettingsAndExit(App& app) {
-    if (writeSettings(app, app.files.settingsFile)) app.exitProgram();
+void SettingsControls::saveAndExit() {
+    if (write(p_.files.settingsFile)) exit_();
 }
 
-void exitWithoutSaving(App& app) { app.exitProgram(); }
-
-void wireSettingsHandlers(App& app) {
-    app.model.on("FormQ", Event::Close, [&app] { mainWindowClosing(app); });
-    app.model.on("LoadSettingsfrom1", Event::Click, [&app] { loadSettingsFromFile(app); });
-    app.model.on("SaveSettingsas1", Event::Click, [&app] { saveSettingsAs(app); });
-    app.model.on("SaveSettingsandExit1", Event::Click, [&app] { saveSettingsAndExit(app); });
-    app.model.on("Exit1", Event::Click, [&app] { exitWithoutSaving(app); });
+void SettingsControls::wire(ComponentModel& model) {
+    model.on("FormQ", Event::Close, [this] { mainWindowClosing(); });
+    model.on("LoadSettingsfrom1", Event::Click, [this] { loadFromFile(); });
+    model.on("SaveSettingsas1", Event::Click, [this] { saveAs(); });
+    model.on("SaveSettingsandExit1", Event::Click, [this] { saveAndExit(); });
+    model.on("Exit1", Event::Click, [this] { exitWithoutSaving(); });
 }
 
 }  // namespace vm

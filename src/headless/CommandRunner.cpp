@@ -178,6 +178,7 @@ void CommandRunner::watchOnce() {
     const bool last = request_.count > 0 && reads_ >= request_.count;
     if (last) watchTimer_->setEnabled(false);
     readStatus(*client_, [this, last](const ExchangeResult& r, const StatusReading& s) {
+        if (onWatchRead) onWatchRead(r, r.ok() ? &s : nullptr);
         if (r.ok()) {
             print(statusRecords(s, request_.address, time_.utcMs()));
         } else {

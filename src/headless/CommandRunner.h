@@ -42,6 +42,8 @@ public:
     std::function<void(const std::string&)> err;  // standard error, one line at a time (without line break)
     std::function<void(int status)> finished;     // called once with the exit status
     std::function<void(const std::string&)> debug; // a datagram not taken as the reply, one line each
+    // watch: each read's outcome, with the reading when the device answered (else nullptr)
+    std::function<void(const ExchangeResult&, const StatusReading*)> onWatchRead;
 
     void start();
 

@@ -48,7 +48,7 @@ Program::Program(ProgramOptions options) {
     qtDialogs_.setParent(view_->mainWindow());
     binder_ = std::make_unique<Binder>(app_->model, *view_);
     binder_->showAll();
-    history_ = std::make_unique<HistoryFeature>(*app_, *view_);
+    history_ = std::make_unique<HistoryFeature>(app_->events, platform_->dialogs, app_->files.programFolder, *view_);
     // A reply due within the designed 20 ms is shown in the same paint as what its request cleared.
     paintHold_ = std::make_unique<PaintHold>(view_->mainWindow(), kPaintHoldLimitMs);
     paintHold_->onRelease = [this] { binder_->holdMemos(false); };

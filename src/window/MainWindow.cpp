@@ -71,6 +71,21 @@ void MainWindow::build() {
         qpsk_[ch - 1] = resolvePanel(model_, Family::Qpsk, ch);
         s2_[ch - 1] = resolvePanel(model_, Family::S2, ch);
     }
+    ComponentModel& m = model_;
+    device_ = {&m["FormQ"],  &m["Label38"], &m["Label39"], &m["Label40"], &m["Label43"], &m["Label42"],
+               {&m["SpeedButton13"], &m["SpeedButton14"], &m["SpeedButton15"], &m["SpeedButton16"]},
+               &m["SpeedButton17"], &m["Button9"], &m["Button5"], &m["Button11"], &m["Panel25"], &m["Panel24"],
+               &about("Label5")};
+    reading_ = {&m["RadioButton1"], &m["RadioButton2"], &m["Button10"], &m["DVBS1"], &m["DVBS2"]};
+    address_ = {&m["CheckBox1"], &m["Edit5"], &m["UpDown1"], &m["Label37"]};
+    menu_ = {&m["English1"], &m["Magyar1"], &m["AboutBox"]};
+}
+
+void clearMemos(MainWindow& window) {
+    for (int ch = 1; ch <= 4; ++ch) {
+        window.qpsk(ch).memo->clearLines();
+        window.s2(ch).memo->clearLines();
+    }
 }
 
 ChannelPanel& MainWindow::panel(Family family, int channel) {

@@ -46,6 +46,48 @@ struct ChannelPanel {
     Component* store;
 };
 
+// The identification and general controls of the control area.
+struct DeviceControls {
+    Component* form;               // FormQ, disabled while the device resets
+    Component* deviceName;         // Label38
+    Component* type;               // Label39, its tag the type code
+    Component* serialNumber;       // Label40
+    Component* controller;         // Label43
+    Component* outputHeading;      // Label42
+    Component* outButtons[4];      // SpeedButton13..16, selector values 1, 2, 4, 8
+    Component* outStore;           // SpeedButton17
+    Component* query;              // Button9
+    Component* transportStreamOff; // Button5
+    Component* reset;              // Button11
+    Component* resetLamp;          // Panel25
+    Component* activityLamp;       // Panel24
+    Component* aboutController;    // AboutBox.Label5
+};
+
+// The reading controls and the View menu's family switch.
+struct ReadingControls {
+    Component* repetition;  // RadioButton1
+    Component* single;      // RadioButton2
+    Component* readOrLoad;  // Button10
+    Component* qpskView;    // DVBS1
+    Component* s2View;      // DVBS2
+};
+
+// The device address controls.
+struct AddressControls {
+    Component* useKtNet;  // CheckBox1
+    Component* address;   // Edit5
+    Component* lastByte;  // UpDown1
+    Component* shown;     // Label37
+};
+
+// The menu's check marks and the About dialog.
+struct MenuParts {
+    Component* english;    // English1
+    Component* hungarian;  // Magyar1
+    Component* aboutBox;   // AboutBox
+};
+
 // Colours the windows use (toolkit values).
 namespace colours {
 constexpr int kField = rgb(224, 224, 216);        // 14213344, entry boxes, memos
@@ -78,6 +120,11 @@ public:
     ChannelPanel& qpsk(int channel) { return panel(Family::Qpsk, channel); }
     ChannelPanel& s2(int channel) { return panel(Family::S2, channel); }
 
+    DeviceControls& device() { return device_; }
+    ReadingControls& reading() { return reading_; }
+    AddressControls& address() { return address_; }
+    MenuParts& menu() { return menu_; }
+
     Component& commentLine() { return model_["Label41"]; }
     // The About dialog's components carry the dialog's prefix.
     Component& about(const std::string& name) { return model_["AboutBox." + name]; }
@@ -87,6 +134,13 @@ private:
     ComponentModel model_;
     ChannelPanel qpsk_[4];
     ChannelPanel s2_[4];
+    DeviceControls device_{};
+    ReadingControls reading_{};
+    AddressControls address_{};
+    MenuParts menu_{};
 };
+
+// Empties the eight status memos.
+void clearMemos(MainWindow& window);
 
 }  // namespace vm

@@ -84,7 +84,7 @@ TEST(LateParts, AHiddenPanelIsBuiltWhenShownAndShowsWhatTheModelHoldsForIt) {
     // Changes made while it is not built are shown once it is.
     m["Memo5"].setLines({"while hidden"});
     m["Edit9"].setText("name");
-    showFamily(app, 1, Family::S2);
+    app.view.showFamily(1, Family::S2);
     QApplication::processEvents();
     auto* panel = qobject_cast<QWidget*>(view.builtWidget("Panel22"));
     ASSERT_NE(panel, nullptr);
@@ -107,8 +107,8 @@ TEST(LateParts, TakeTheStackingAndTabOrderOfAWindowBuiltAtOnce) {
     Started started;
     View& lazy = started.program.view();
     // Shown in an order unlike the model's, and the About box by a look-up.
-    showFamily(started.program.app(), 4, Family::S2);
-    showFamily(started.program.app(), 2, Family::S2);
+    started.program.app().view.showFamily(4, Family::S2);
+    started.program.app().view.showFamily(2, Family::S2);
     lazy.widget("AboutBox.Label6");
     for (const Component* c : started.program.app().model.all()) lazy.widget(c->name());
     View eager(started.program.app().model);
@@ -177,7 +177,7 @@ TEST(ReadPainting, AReadIsPaintedOnceAfterItsAnswerNotWhileTheAnswerIsDue) {
     // The first read shows the simulator's S2 boards: their panels are built then.
     driver.run("click Button10", [] {});
     ASSERT_EQ(answer, "ok");
-    ASSERT_TRUE(spinUntil(readDone)) << app.commentLine().text();
+    ASSERT_TRUE(spinUntil(readDone)) << app.window.commentLine().text();
     settle();
 
     // A machine stalled for longer than the hold may paint early once; a window that does not hold

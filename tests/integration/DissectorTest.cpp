@@ -224,7 +224,7 @@ TEST_F(Dissector, StatusBlocksMatchTheProgramsPages) {
 
     for (int n : {1, 3}) {
         SCOPED_TRACE(n);
-        showStatusPage(t.app, n, Family::Qpsk);
+        t.app.reading.showStatusPage(n, Family::Qpsk);
         const std::vector<std::string> memo = t.app.window.qpsk(n).memo->lines();
         ASSERT_EQ(memo.size(), 7u);
         const QJsonValue b = blocks.at(n - 1);
@@ -239,7 +239,7 @@ TEST_F(Dissector, StatusBlocksMatchTheProgramsPages) {
     }
     for (int n : {2, 4}) {
         SCOPED_TRACE(n);
-        showStatusPage(t.app, n, Family::S2);
+        t.app.reading.showStatusPage(n, Family::S2);
         const std::vector<std::string> memo = t.app.window.s2(n).memo->lines();
         const QJsonValue b = blocks.at(n - 1);
         EXPECT_EQ(one(b, "ktnet.status.name"), shownName(*t.app.window.s2(n).nameEdit));

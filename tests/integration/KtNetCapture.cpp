@@ -22,22 +22,22 @@ Bytes programBuffer() {
     TestApp t(dir.path());
     t.app.start();
     const Family families[] = {Family::Qpsk, Family::S2, Family::Qpsk, Family::S2};
-    for (int ch = 1; ch <= 4; ++ch) showFamily(t.app, ch, families[ch - 1]);
+    for (int ch = 1; ch <= 4; ++ch) t.app.view.showFamily(ch, families[ch - 1]);
 
     using namespace session;
-    t.app.channels.at(1, 0) = {kQpskRecordName, 2, kQpskRecordLnb, kQpskRecordLnb + kQpskRecordIf, kQpskRecordIf,
+    t.app.state.channels.at(1, 0) = {kQpskRecordName, 2, kQpskRecordLnb, kQpskRecordLnb + kQpskRecordIf, kQpskRecordIf,
                                kQpskRecordSymbolRate, kQpskRecordFec, 0};
-    t.app.channels.at(2, 0) = {kS2RecordName, 2, kS2RecordLnb, kS2RecordInput, kS2RecordIf, kS2RecordSymbolRate, 0, 0};
+    t.app.state.channels.at(2, 0) = {kS2RecordName, 2, kS2RecordLnb, kS2RecordInput, kS2RecordIf, kS2RecordSymbolRate, 0, 0};
     ChannelPanel& qpsk = t.app.window.qpsk(1);
     ChannelPanel& s2 = t.app.window.s2(2);
-    setMemoryIndex(t.app, 1, Family::Qpsk, 0);
-    setMemoryIndex(t.app, 2, Family::S2, 0);
+    t.app.panels.setMemoryIndex(1, Family::Qpsk, 0);
+    t.app.panels.setMemoryIndex(2, Family::S2, 0);
     for (ChannelPanel* p : {&qpsk, &s2}) {
         if (!t.app.model.userClick(p->programming->name())) throw std::runtime_error("no programming mode");
     }
-    storeRequested(t.app, 1, Family::Qpsk) = true;
-    buildProgramRecords(t.app);
-    return Bytes(t.app.programBuffer.begin(), t.app.programBuffer.begin() + 1000);
+    t.app.programming.storeRequested(1, Family::Qpsk) = true;
+    t.app.programming.buildRecords();
+    return Bytes(t.app.programming.buffer().begin(), t.app.programming.buffer().begin() + 1000);
 }
 
 void put16(Bytes& b, std::uint16_t v) {

@@ -40,7 +40,7 @@ TEST_F(Loopback, AReadDataBringsTheFourStatusBlocks) {
 
 TEST_F(Loopback, TheThreeStepProgrammingExchangeReachesTheDevice) {
     auto& sim = startDevice();
-    Bytes& r = app->programBuffer;
+    Bytes& r = app->programming.buffer();
     std::fill(r.begin(), r.begin() + 1000, 0);
     for (int ch = 2; ch <= 4; ++ch) r[static_cast<std::size_t>(ch - 1) * 250] = 4;  // read-only panels
     r[0] = 7;  // program and store channel 1

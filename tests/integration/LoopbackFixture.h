@@ -50,7 +50,7 @@ protected:
     bool waitForEnd(Timer& timer, int timeoutMs = 3000) {
         return waitUntil([&] { return !timer.enabled() && !app->link.active(); }, timeoutMs);
     }
-    std::string comment() { return app->commentLine().text(); }
+    std::string comment() { return app->window.commentLine().text(); }
 
     QtTimerFactory timers;
     QtNetwork network;

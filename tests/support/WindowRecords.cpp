@@ -40,17 +40,17 @@ Bytes windowRecords(const std::string& settingsContent, const PanelChoice& choic
     t.app.start();
     for (int ch = 1; ch <= 4; ++ch) {
         if (choice.channel != 0 && choice.channel != ch) continue;
-        ChannelPanel& p = panelOnScreen(t.app, ch);
+        ChannelPanel& p = t.app.panels.panelOnScreen(ch);
         t.app.model.userClick(p.programming->name());
         if (choice.memory) {
             t.app.model.userDropDown(p.freqBox->name());
             t.app.model.userChoose(p.freqBox->name(), *choice.memory);
         }
-        if (choice.store) storeRequested(t.app, ch, familyOnScreen(t.app, ch)) = true;
+        if (choice.store) t.app.programming.storeRequested(ch, t.app.panels.familyOnScreen(ch)) = true;
     }
-    buildProgramRecords(t.app);
+    t.app.programming.buildRecords();
     if (oleDate) *oleDate = toOleDate(t.env.clock.now());
-    return Bytes(t.app.programBuffer.begin(), t.app.programBuffer.begin() + 1000);
+    return Bytes(t.app.programming.buffer().begin(), t.app.programming.buffer().begin() + 1000);
 }
 
 }  // namespace vm::test

@@ -3,7 +3,6 @@
 #include "widgets/View.h"
 #include "widgets/history/EventLogWindow.h"
 #include "widgets/history/HistoryWindow.h"
-#include "control/App.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,13 +28,14 @@ const std::pair<const char*, const char*> kMenuKeys[] = {
 
 }  // namespace
 
-HistoryFeature::HistoryFeature(App& app, View& view)
-    : app_(app), view_(view), recorder_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+HistoryFeature::HistoryFeature(events::EventBus& events, Dialogs& dialogs, const std::string& exportFolder,
+                               View& view)
+    : dialogs_(dialogs), exportFolder_(exportFolder), view_(view), recorder_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     recorder_.addEventListener([this](const history::Event& e) { onEvent(e); });
     recorder_.addSampleListener([this] {
         if (historyWindow_) historyWindow_->readingsChanged();
     });
-    detach_ = history::attach(recorder_, app_.events);
+    detach_ = history::attach(recorder_, events);
     addMenuEntries(view);
 }
 
@@ -46,10 +46,10 @@ HistoryFeature::~HistoryFeature() { detach_(); }
 HistoryWindow& HistoryFeature::historyWindow() {
     if (!historyWindow_) {
         historyWindow_ = std::make_unique<HistoryWindow>(recorder_, [this]() -> std::optional<std::string> {
-            return app_.platform.dialogs.saveFile(
-                {"csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*", "Export CSV", app_.files.programFolder});
+            return dialogs_.saveFile(
+                {"csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*", "Export CSV", exportFolder_});
         });
-        historyWindow_->reportError = [this](const std::string& text) { app_.platform.dialogs.showError(text); };
+        historyWindow_->reportError = [this](const std::string& text) { dialogs_.showError(text); };
     }
     return *historyWindow_;
 }

@@ -2,7 +2,9 @@
 // the two windows, their View menu entries, the event file of `--log`, and a tray message for an alarm.
 #pragma once
 
+#include "events/EventBus.h"
 #include "history/EventFile.h"
+#include "platform/Dialogs.h"
 #include "history/Recorder.h"
 
 #include <QObject>
@@ -15,7 +17,6 @@ class QAction;
 class QSystemTrayIcon;
 
 namespace vm {
-struct App;
 }
 
 namespace vm::widgets {
@@ -26,7 +27,8 @@ class View;
 
 class HistoryFeature : public QObject {
 public:
-    HistoryFeature(App& app, View& view);
+    // Listens to `events`; asks `dialogs` where to export, starting in `exportFolder`.
+    HistoryFeature(events::EventBus& events, Dialogs& dialogs, const std::string& exportFolder, View& view);
     ~HistoryFeature() override;
 
     // Appends every event from now on to `path` as JSON Lines.
@@ -43,7 +45,8 @@ private:
     void onEvent(const history::Event& e);
     void notifyAlarm(const history::Event& e);
 
-    App& app_;
+    Dialogs& dialogs_;
+    const std::string& exportFolder_;
     View& view_;
     history::Recorder recorder_;
     std::function<void()> detach_;

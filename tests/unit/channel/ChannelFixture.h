@@ -13,12 +13,12 @@ class ChannelTest : public ::testing::Test {
 protected:
     ChannelTest() { t.app.start(); }
 
-    ChannelMemory& record(int ch, int m) { return t.app.channels.at(ch, m); }
+    ChannelMemory& record(int ch, int m) { return t.app.state.channels.at(ch, m); }
     // Puts the channel's given family on screen and selects record m on that panel.
     ChannelPanel& showRecord(int ch, Family family, int m) {
-        showFamily(t.app, ch, family);
+        t.app.view.showFamily(ch, family);
         ChannelPanel& p = t.app.window.panel(family, ch);
-        setMemoryIndex(t.app, ch, family, m);
+        t.app.panels.setMemoryIndex(ch, family, m);
         return p;
     }
 

@@ -22,7 +22,7 @@ TEST_F(ChannelTest, LnbListHasTheFixedItemsAndTheLimitedUserValue) {
         SCOPED_TRACE(c.user);
         record(1, 8).UserLnbFrequency = c.user;
         box.setColour(kWarn);
-        fillLnbList(t.app, 1, 8, box);
+        t.app.panels.fillLnbList(1, 8, box);
         EXPECT_EQ(box.items(),
                   (std::vector<std::string>{"  9750 MHz", " 10000 MHz", " 10600 MHz", " 10750 MHz", c.fifth}));
         EXPECT_EQ(box.colour(), colours::kField);
@@ -32,7 +32,7 @@ TEST_F(ChannelTest, LnbListHasTheFixedItemsAndTheLimitedUserValue) {
 
 TEST_F(ChannelTest, DropDownsListTheSelectedRecordOfTheirOwnPanel) {
     ChannelPanel& s2 = showRecord(3, Family::S2, 4);
-    setMemoryIndex(t.app, 3, Family::Qpsk, 0);
+    t.app.panels.setMemoryIndex(3, Family::Qpsk, 0);
     record(3, 4).UserLnbFrequency = 11300;
     for (int m = 0; m < 10; ++m) record(3, m).InputFrequency = 11000 + 100 * m;
     s2.freqBox->setColour(kWarn);
@@ -48,7 +48,7 @@ TEST_F(ChannelTest, DropDownsListTheSelectedRecordOfTheirOwnPanel) {
 
 TEST_F(ChannelTest, ChoosingARecordWritesTheMemoLineAndLoadsIt) {
     ChannelPanel& q = showRecord(2, Family::Qpsk, 1);
-    setMemoryIndex(t.app, 2, Family::S2, 3);
+    t.app.panels.setMemoryIndex(2, Family::S2, 3);
     ChannelMemory& r = record(2, 7);
     r = {"News Feed", 3, 10800, 11750, 0, 30000, 3, 0};
     q.symbolBox->setColour(kEdited);
@@ -105,7 +105,7 @@ TEST_F(ChannelTest, LoadingARecordWithSelectorsOffTheListsShowsNoChoice) {
     record(1, 5).FecSelector = 6;
     q.lnbBox->setText(" 10600 MHz");
     q.fecBox->setItemIndex(2);
-    loadChannelMemory(t.app, 1, Family::Qpsk);
+    t.app.panels.loadChannelMemory(1, Family::Qpsk);
     EXPECT_EQ(q.lnbBox->itemIndex(), -1);
     EXPECT_EQ(q.lnbBox->text(), "");
     EXPECT_EQ(q.fecBox->itemIndex(), -1);
@@ -135,7 +135,7 @@ TEST_F(ChannelTest, ChoosingAnLnbStoresTheSelectorAndRecomputes) {
 
 TEST_F(ChannelTest, ChoosingAFecStoresItAndNothingElse) {
     ChannelPanel& q = showRecord(3, Family::Qpsk, 9);
-    t.app.setComment("Something earlier");
+    t.app.window.commentLine().setText("Something earlier");
     record(3, 9).InputFrequency = 15000;  // would warn if the IF were recomputed
     ASSERT_TRUE(t.app.model.userChoose(q.fecBox->name(), 5));
     EXPECT_EQ(record(3, 9).FecSelector, 5);

@@ -51,7 +51,7 @@ TEST_F(ChannelTest, IfArithmeticOnTheQpskPanel) {
         r.InputFrequency = c.input;
         r.IfNegative = 7;  // stale values must be replaced
         r.IfFrequency = -1;
-        updateIfFrequency(t.app, 3);
+        t.app.panels.updateIfFrequency(3);
         EXPECT_EQ(r.IfFrequency, c.ifMhz);
         EXPECT_EQ(r.IfNegative, c.negative);
         EXPECT_EQ(r.UserLnbFrequency, c.userLnb);
@@ -69,7 +69,7 @@ TEST_F(ChannelTest, UsesTheMemoryIndexOfThePanelOnScreen) {
     record(1, 3).InputFrequency = 11000;
     record(1, 5).InputFrequency = 11500;
     record(1, 3).IfFrequency = -1;
-    updateIfFrequency(t.app, 1);
+    t.app.panels.updateIfFrequency(1);
     EXPECT_EQ(record(1, 5).IfFrequency, 900);
     EXPECT_EQ(record(1, 3).IfFrequency, -1);  // the QPSK panel's record is not computed
 }

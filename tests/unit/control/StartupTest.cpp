@@ -26,13 +26,13 @@ TEST(Startup, CreatesBuffersAndTakesTheCurrentDirectory) {
     t.app.start();
     EXPECT_EQ(t.app.files.programFolder, dir.path());
     EXPECT_EQ(t.app.files.settingsFile, dir.path() + "/Settings/TQ3460a.ini");
-    EXPECT_EQ(t.app.programBuffer.size(), 6400u);
+    EXPECT_EQ(t.app.programming.buffer().size(), 6400u);
     EXPECT_EQ(t.app.link.reply().size(), 6400u);
     EXPECT_EQ(t.app.link.state(), ExchangeState::Idle);
-    EXPECT_TRUE(t.app.statusDisplayEnabled);
+    EXPECT_TRUE(t.app.reading.statusDisplayEnabled);
     EXPECT_EQ(t.app.files.dialogFolder, dir.path() + "/Settings");
     EXPECT_EQ(t.app.link.localPort, 56922);
-    EXPECT_EQ(t.app.streamPort, 59922);
+    EXPECT_EQ(t.app.settings.streamPort, 59922);
 }
 
 TEST(Startup, WithoutSettingsFileShowsDefaultsAndTheFileLine) {
@@ -49,7 +49,7 @@ TEST(Startup, WithoutSettingsFileShowsDefaultsAndTheFileLine) {
     for (int ch = 1; ch <= 4; ++ch) {
         EXPECT_TRUE(t.app.window.qpsk(ch).panel->visible());
         EXPECT_FALSE(t.app.window.s2(ch).panel->visible());
-        EXPECT_EQ(t.app.families[ch - 1], Family::Qpsk);
+        EXPECT_EQ(t.app.state.families[ch - 1], Family::Qpsk);
     }
     EXPECT_FALSE(t["AboutBox"].visible());
     EXPECT_FALSE(t["FormR"].visible());

@@ -16,7 +16,7 @@ void expectOnePanelPerPlace(App& app) {
         EXPECT_NE(q.visible(), s.visible()) << ch;
         EXPECT_EQ(q.visible(), q.enabled()) << ch;
         EXPECT_EQ(s.visible(), s.enabled()) << ch;
-        EXPECT_EQ(app.families[ch - 1], q.visible() ? Family::Qpsk : Family::S2);
+        EXPECT_EQ(app.state.families[ch - 1], q.visible() ? Family::Qpsk : Family::S2);
     }
 }
 
@@ -56,14 +56,14 @@ TEST(ViewSwitch, ChannelFamiliesCanDifferUntilTheViewBringsThemTogether) {
     TempFolder dir;
     TestApp t(dir.path());
     t.app.start();
-    showFamily(t.app, 2, Family::S2);
-    showFamily(t.app, 4, Family::S2);
+    t.app.view.showFamily(2, Family::S2);
+    t.app.view.showFamily(4, Family::S2);
     expectOnePanelPerPlace(t.app);
     EXPECT_TRUE(t.app.window.s2(2).panel->visible());
     EXPECT_TRUE(t.app.window.qpsk(3).panel->visible());
-    showS2View(t.app);
+    t.app.view.showS2View();
     expectOnePanelPerPlace(t.app);
-    EXPECT_EQ(t.app.families, (std::array<Family, 4>{Family::S2, Family::S2, Family::S2, Family::S2}));
+    EXPECT_EQ(t.app.state.families, (std::array<Family, 4>{Family::S2, Family::S2, Family::S2, Family::S2}));
 }
 
 }  // namespace

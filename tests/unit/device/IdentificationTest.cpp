@@ -151,7 +151,7 @@ TEST(Identification, ResetAndTsOffUseTheFormOfTheLastTypeCode) {
     EXPECT_EQ(rig.lastSent().size(), 25u);
     rig.advance(300);
     EXPECT_EQ(rig.comment(), "Switched off transport stream transmitting !");
-    EXPECT_EQ(rig.t->app.general.deviceTypeCode, 3520);
+    EXPECT_EQ(rig.t->app.general.state().deviceTypeCode, 3520);
     // The device answered as an IP-output unit: the DDToIP forms from now on.
     rig.click("Button5");
     const Bytes ddToIp = rig.lastSent();

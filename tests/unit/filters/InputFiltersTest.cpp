@@ -20,9 +20,9 @@ protected:
 
     // Puts the family on screen with record m selected on its panel.
     ChannelPanel& show(Family f, int ch, int m) {
-        showFamily(t.app, ch, f);
+        t.app.view.showFamily(ch, f);
         ChannelPanel& p = t.app.window.panel(f, ch);
-        setMemoryIndex(t.app, ch, f, m);
+        t.app.panels.setMemoryIndex(ch, f, m);
         return p;
     }
     // Replaces the field's text as the user would, then presses Enter.
@@ -30,7 +30,7 @@ protected:
         t.app.model.userSetText(field->name(), text);
         ASSERT_TRUE(t.app.model.userType(field->name(), '\r'));
     }
-    ChannelMemory& record(int ch, int m) { return t.app.channels.at(ch, m); }
+    ChannelMemory& record(int ch, int m) { return t.app.state.channels.at(ch, m); }
 
     test::TempFolder dir;
     test::TestApp t{dir.path()};
@@ -71,7 +71,7 @@ TEST_F(InputFilters, EveryFieldMarksKeysAndAppliesEnterToItsOwnRecord) {
     for (Family f : {Family::Qpsk, Family::S2})
         for (int ch = 1; ch <= 4; ++ch) {
             ChannelPanel& p = show(f, ch, 6);
-            setMemoryIndex(t.app, ch, f == Family::Qpsk ? Family::S2 : Family::Qpsk, 1);
+            t.app.panels.setMemoryIndex(ch, f == Family::Qpsk ? Family::S2 : Family::Qpsk, 1);
             SCOPED_TRACE(p.panel->name());
             if (p.autoSearch) {
                 ASSERT_TRUE(t.app.model.userClick(p.autoSearch->name()));  // frees the symbol rate

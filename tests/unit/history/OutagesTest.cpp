@@ -25,7 +25,7 @@ struct Script {
     explicit Script(std::size_t capacity = Recorder::kDefaultCapacity) : recorder([this] { return nowMs; }, capacity) {}
     void run(const std::string& steps) {
         for (char c : steps) {
-            StatusReadings readings{s2(c != 'u'), s2(true), s2(true), s2(true)};
+            events::StatusReadings readings{s2(c != 'u'), s2(true), s2(true), s2(true)};
             if (c == 'q') readings[0] = status::QpskReading{};
             switch (c) {
             case 'n': recorder.exchangeEnded(events::Outcome::NoStatus); break;

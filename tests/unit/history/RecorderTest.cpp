@@ -33,7 +33,7 @@ status::QpskReading qpsk(bool locked) {
     return r;
 }
 
-StatusReadings allS2(bool locked) { return {s2(locked), s2(locked), s2(locked), s2(locked)}; }
+events::StatusReadings allS2(bool locked) { return {s2(locked), s2(locked), s2(locked), s2(locked)}; }
 
 struct RecorderOnVirtualTime : ::testing::Test {
     std::int64_t nowMs = 1'800'000'000'000;
@@ -44,7 +44,7 @@ struct RecorderOnVirtualTime : ::testing::Test {
     // One reply every 2 s; channel 1 follows `lock1`, the others stay locked.
     void feed(const std::string& lock1) {
         for (char c : lock1) {
-            StatusReadings r = allS2(true);
+            events::StatusReadings r = allS2(true);
             r[0] = s2(c == '1');
             recorder.recordReadings(r);
             nowMs += 2000;
@@ -64,7 +64,7 @@ struct RecorderOnVirtualTime : ::testing::Test {
 };
 
 TEST_F(RecorderOnVirtualTime, KeepsEveryReadingWithItsTimeAndUnits) {
-    StatusReadings r{qpsk(true), s2(true, -52), s2(false, -80), qpsk(false)};
+    events::StatusReadings r{qpsk(true), s2(true, -52), s2(false, -80), qpsk(false)};
     recorder.recordReadings(r);
     nowMs += 2000;
     recorder.recordReadings(r);
@@ -104,7 +104,7 @@ TEST_F(RecorderOnVirtualTime, LockEventsAndAlarmMarks) {
         std::vector<Event> events;
         fresh.addEventListener([&](const Event& e) { events.push_back(e); });
         for (char l : std::string(c.lock)) {
-            StatusReadings r = allS2(true);
+            events::StatusReadings r = allS2(true);
             r[0] = s2(l == '1');
             fresh.recordReadings(r);
             nowMs += 2000;
@@ -133,7 +133,7 @@ TEST_F(RecorderOnVirtualTime, RegainSaysHowLongTheLockWasLost) {
 
 TEST_F(RecorderOnVirtualTime, StandbyOrAnotherBoardIsNoLossOfLock) {
     feed("1");
-    StatusReadings r = allS2(true);
+    events::StatusReadings r = allS2(true);
     auto standby = s2(false);
     standby.standby = true;
     r[0] = standby;
@@ -213,7 +213,7 @@ TEST(RecorderInTheProgram, RepeatedReadingRecordsLossAndRegain) {
     t.advance(2000);  // the seventh goes unanswered
     t.app.model.userClick("RadioButton2");
     detach();
-    t.app.setComment(texts::kSizeError);  // no longer heard
+    t.app.window.commentLine().setText(texts::kSizeError);  // no longer heard
 
     EXPECT_EQ(recorder.ring(2).size(), 6u);
     EXPECT_EQ(recorder.ring(1).size(), 6u);

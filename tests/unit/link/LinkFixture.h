@@ -41,7 +41,7 @@ protected:
         app.link.receive(Datagram{data, from, static_cast<std::uint16_t>(port < 0 ? app.link.commandPort : port), 0});
     }
 
-    std::string comment() { return app.commentLine().text(); }
+    std::string comment() { return app.window.commentLine().text(); }
     void fillMemos() {
         for (int ch = 1; ch <= 4; ++ch) {
             app.window.qpsk(ch).memo->setLines({"old"});

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ProgrammingExchange, ThreeAcknowledgedStepsProgramTheDevice) {
     auto& sim = device();
-    putQpskRecord(app.programBuffer, "Velmaren One", 1200, 30000);
+    putQpskRecord(app.programming.buffer(), "Velmaren One", 1200, 30000);
     fillMemos();
     open();
     t.advance(0);
@@ -55,7 +55,7 @@ TEST_F(ProgrammingExchange, ThreeAcknowledgedStepsProgramTheDevice) {
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], requests::enableOn());
     ASSERT_EQ(sent[1].size(), 1042u);
-    EXPECT_TRUE(std::equal(sent[1].begin() + 42, sent[1].end(), app.programBuffer.begin()));
+    EXPECT_TRUE(std::equal(sent[1].begin() + 42, sent[1].end(), app.programming.buffer().begin()));
     EXPECT_EQ(sent[2], requests::enableOff());
     EXPECT_EQ(sim.device.boards[0].nameText(), "Velmaren One");
     EXPECT_EQ(sim.device.boards[0].symbolRateKs, 30000);

@@ -112,7 +112,7 @@ TEST_F(LinkTest, AResetHoldsTheWindowDisabledFor5000Ms) {
 
 TEST_F(LinkTest, SetOutputSendsStepTwo20MsAfterTheFirstReply) {
     auto& sim = device();
-    setSelectedOutput(app, 4);  // Out 3
+    app.general.setSelectedOutput(4);  // Out 3
     request(ExchangeState::SetOutputStep1);
     t.advance(1);  // the reply is in and Timer1 shortened
     EXPECT_EQ(app.link.generalTimer().interval(), 20);
@@ -158,7 +158,7 @@ TEST_F(LinkTest, AStatusReplyIsEvaluated20MsAfterItArrives) {
 TEST_F(LinkTest, NoStatusReplyClearsTheWholeStatusAreaOfTheBuffer) {
     // An earlier long reply left bytes everywhere, including the last eight of a status reply.
     app.link.storeReply(Bytes(DeviceLink::kReplyBufferSize, 0xAA));
-    app.families = {Family::Qpsk, Family::S2, Family::Qpsk, Family::S2};
+    app.state.families = {Family::Qpsk, Family::S2, Family::Qpsk, Family::S2};
     fillMemos();
     request(ExchangeState::ReadRequested);
     t.advance(300);
@@ -175,10 +175,10 @@ TEST_F(LinkTest, NoStatusReplyClearsTheWholeStatusAreaOfTheBuffer) {
 }
 
 TEST_F(LinkTest, TheActivityLampGoesOut400MsAfterItWasLit) {
-    lampOn(app);
+    app.lamp.on();
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);
     t.advance(200);
-    lampOn(app);  // an enabled timer keeps its count
+    app.lamp.on();  // an enabled timer keeps its count
     t.advance(199);
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);
     t.advance(1);

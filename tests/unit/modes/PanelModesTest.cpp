@@ -25,7 +25,7 @@ protected:
         return out;
     }
     ChannelPanel& show(Family f, int ch) {
-        showFamily(t.app, ch, f);
+        t.app.view.showFamily(ch, f);
         return t.app.window.panel(f, ch);
     }
     bool click(const Component* c) { return t.app.model.userClick(c->name()); }
@@ -40,13 +40,13 @@ TEST_F(PanelModes, ProgrammingShowsTheSelectedRecordOnEveryPanel) {
     for (ChannelPanel* pp : allPanels()) {
         ChannelPanel& p = show(pp->family, pp->channel);
         SCOPED_TRACE(p.panel->name());
-        setMemoryIndex(t.app, p.channel, p.family, 4);
-        t.app.channels.at(p.channel, 4) = {"Sat " + std::to_string(p.channel), 1, 0, 11200, 0, 22000, 4, 0};
-        t.app.statusDisplayEnabled = true;
+        t.app.panels.setMemoryIndex(p.channel, p.family, 4);
+        t.app.state.channels.at(p.channel, 4) = {"Sat " + std::to_string(p.channel), 1, 0, 11200, 0, 22000, 4, 0};
+        t.app.reading.statusDisplayEnabled = true;
 
         ASSERT_TRUE(click(p.programming));
         EXPECT_FALSE(p.readOnly->down());
-        EXPECT_FALSE(t.app.statusDisplayEnabled);
+        EXPECT_FALSE(t.app.reading.statusDisplayEnabled);
         EXPECT_EQ(p.memo->lines(), std::vector<std::string>{" Last Selected Memory: M4"});
         EXPECT_EQ(p.nameEdit->text(), "Sat " + std::to_string(p.channel));
         EXPECT_EQ(p.lnbBox->style(), BoxStyle::EditableList);
@@ -61,7 +61,7 @@ TEST_F(PanelModes, ProgrammingShowsTheSelectedRecordOnEveryPanel) {
         EXPECT_EQ(p.signalLabel->text(), "Programming Mode");
         EXPECT_EQ(p.signalLabel->left(), 52);
         EXPECT_EQ(p.indicator1->colour(), 13689056);
-        EXPECT_EQ(t.app.channels.at(p.channel, 4).IfFrequency, 1200);
+        EXPECT_EQ(t.app.state.channels.at(p.channel, 4).IfFrequency, 1200);
         if (p.fecBox) {
             EXPECT_EQ(p.fecBox->style(), BoxStyle::PickList);
             EXPECT_EQ(p.fecBox->text(), "     7/8");
@@ -82,13 +82,13 @@ TEST_F(PanelModes, ReadOnlyEmptiesTheFieldsAndKeepsTheRecords) {
     for (ChannelPanel* pp : allPanels()) {
         ChannelPanel& p = show(pp->family, pp->channel);
         SCOPED_TRACE(p.panel->name());
-        setMemoryIndex(t.app, p.channel, p.family, 2);
+        t.app.panels.setMemoryIndex(p.channel, p.family, 2);
         ASSERT_TRUE(click(p.programming));
-        const ChannelMemory before = t.app.channels.at(p.channel, 2);
+        const ChannelMemory before = t.app.state.channels.at(p.channel, 2);
         p.nameEdit->setColour(61680);
 
         ASSERT_TRUE(click(p.readOnly));
-        EXPECT_TRUE(t.app.statusDisplayEnabled);
+        EXPECT_TRUE(t.app.reading.statusDisplayEnabled);
         for (Component* c : {p.nameEdit, p.lnbBox, p.freqBox, p.symbolBox}) {
             EXPECT_EQ(c->text(), "") << c->name();
             EXPECT_EQ(c->colour(), colours::kField) << c->name();
@@ -105,7 +105,7 @@ TEST_F(PanelModes, ReadOnlyEmptiesTheFieldsAndKeepsTheRecords) {
             EXPECT_EQ(p.fecBox->text(), "");
             EXPECT_EQ(p.ifLabel->text(), "Satellite IF Frequency:");
         }
-        const ChannelMemory& after = t.app.channels.at(p.channel, 2);
+        const ChannelMemory& after = t.app.state.channels.at(p.channel, 2);
         EXPECT_EQ(after.ChannelName, before.ChannelName);
         EXPECT_EQ(after.InputFrequency, before.InputFrequency);
         EXPECT_EQ(after.SymbolRate, before.SymbolRate);
@@ -120,14 +120,14 @@ TEST_F(PanelModes, SharedControlsFollowAllPanelsOnScreen) {
     ASSERT_TRUE(click(q1.programming));
     ASSERT_TRUE(click(q3.programming));
     ASSERT_TRUE(click(q1.readOnly));
-    EXPECT_TRUE(t.app.statusDisplayEnabled);
+    EXPECT_TRUE(t.app.reading.statusDisplayEnabled);
     EXPECT_EQ(caption(), kLoadCaption);
     EXPECT_FALSE(repetitionAllowed());
 
     // Pressing the button that is already down keeps the mode and runs the switch again.
     ASSERT_TRUE(click(q3.programming));
     EXPECT_TRUE(q3.programming->down());
-    EXPECT_FALSE(t.app.statusDisplayEnabled);
+    EXPECT_FALSE(t.app.reading.statusDisplayEnabled);
 
     // A view switch leaves the caption alone; the next mode switch counts the S2 panels now on screen.
     t.app.model.userClick("DVBS2");
@@ -152,7 +152,7 @@ TEST_F(PanelModes, ModeSwitchStopsRepeatedReading) {
 
 TEST_F(PanelModes, ProgrammingARecordWithItsIfOffLimitsWarns) {
     ChannelPanel& p = show(Family::S2, 1);
-    t.app.channels.at(1, 0).InputFrequency = 15000;
+    t.app.state.channels.at(1, 0).InputFrequency = 15000;
     ASSERT_TRUE(click(p.programming));
     EXPECT_EQ(p.freqBox->colour(), channel::kIfWarningColour);
     EXPECT_EQ(t["Label41"].text(), channel::kIfWarning);

@@ -25,12 +25,12 @@ TEST_F(MonitoringTest, RandomRepliesThroughTheDispatch) {
             if (byte(rng) < 64) reply[base + 46] = static_cast<std::uint8_t>(byte(rng) % 5);
         }
         t.env.locale.set(locales[i % 3]);
-        app.statusDisplayEnabled = byte(rng) < 230;
+        app.reading.statusDisplayEnabled = byte(rng) < 230;
         // Wrong lengths too: the first bytes of the reply only.
         const std::size_t length = i % 50 == 0 ? std::min<std::size_t>(byte(rng) * 25u, reply.size()) : reply.size();
         test::StatusReply::load(app, Bytes(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(length)));
         app.link.setState(ExchangeState::StatusArrived);
-        showStatusReply(app);
+        app.reading.showStatusReply();
 
         if (app.link.replyLength() != 1032) {
             EXPECT_EQ(comment(), "Unknown message ! (Size Error)");
@@ -38,14 +38,14 @@ TEST_F(MonitoringTest, RandomRepliesThroughTheDispatch) {
         }
         for (int ch = 1; ch <= 4; ++ch) {
             const bool qpsk = reply[32 + static_cast<std::size_t>(ch - 1) * 250] > 160;
-            ASSERT_EQ(app.families[ch - 1], qpsk ? Family::Qpsk : Family::S2) << i;
+            ASSERT_EQ(app.state.families[ch - 1], qpsk ? Family::Qpsk : Family::S2) << i;
             ASSERT_EQ(qpskShown(ch), qpsk) << i;
             ASSERT_NE(qpskShown(ch), s2Shown(ch)) << i;
-            if (!app.statusDisplayEnabled) continue;
-            const std::size_t lines = panelOnScreen(app, ch).memo->lines().size();
+            if (!app.reading.statusDisplayEnabled) continue;
+            const std::size_t lines = app.panels.panelOnScreen(ch).memo->lines().size();
             if (qpsk) ASSERT_TRUE(lines == 3 || lines == 7) << i << " " << lines;
             else ASSERT_TRUE(lines == 3 || (lines >= 18 && lines <= 20)) << i << " " << lines;
-            const Component& gauge = *panelOnScreen(app, ch).gauge;
+            const Component& gauge = *app.panels.panelOnScreen(ch).gauge;
             ASSERT_GE(gauge.progress(), gauge.minValue());
             ASSERT_LE(gauge.progress(), gauge.maxValue());
         }

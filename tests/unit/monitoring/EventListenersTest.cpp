@@ -71,7 +71,7 @@ TEST(CommentLine, EachOutcomeShowsTheWindowsText) {
     test::TestApp t(folder.path());
     for (const auto& [outcome, text] : texts) {
         t.app.events.publish(outcome);
-        EXPECT_EQ(t.app.commentLine().text(), text) << events::outcomeName(outcome);
+        EXPECT_EQ(t.app.window.commentLine().text(), text) << events::outcomeName(outcome);
     }
 }
 

@@ -60,7 +60,7 @@ protected:
             if (s.data == requests::readData()) ++n;
         return n;
     }
-    std::string comment() { return app.commentLine().text(); }
+    std::string comment() { return app.window.commentLine().text(); }
     bool qpskShown(int ch) { return app.window.qpsk(ch).panel->visible(); }
     bool s2Shown(int ch) { return app.window.s2(ch).panel->visible(); }
 

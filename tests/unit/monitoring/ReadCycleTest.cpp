@@ -24,7 +24,7 @@ TEST_F(MonitoringTest, FamilyMarksChooseEachChannelsPanel) {
         EXPECT_EQ(app.window.qpsk(ch).panel->enabled(), qpskShown(ch)) << ch;
         EXPECT_EQ(app.window.s2(ch).panel->enabled(), s2Shown(ch)) << ch;
     }
-    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::S2, Family::Qpsk, Family::S2}));
+    EXPECT_EQ(app.state.families, (std::array<Family, 4>{Family::Qpsk, Family::S2, Family::Qpsk, Family::S2}));
     EXPECT_TRUE(t["DVBS1"].checked());
     EXPECT_FALSE(t["DVBS2"].checked());
     // Each panel got its own family's page.
@@ -38,7 +38,7 @@ TEST_F(MonitoringTest, MarkAbove160IsQpskAnd160IsS2) {
     answerWith(withMarks(160, 161, 0, 255));
     app.model.userClick("Button10");
     t.advance(20);
-    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::S2, Family::Qpsk, Family::S2, Family::Qpsk}));
+    EXPECT_EQ(app.state.families, (std::array<Family, 4>{Family::S2, Family::Qpsk, Family::S2, Family::Qpsk}));
     EXPECT_TRUE(s2Shown(1) && qpskShown(2) && s2Shown(3) && qpskShown(4));
     EXPECT_FALSE(t["DVBS1"].checked());
     EXPECT_TRUE(t["DVBS2"].checked());
@@ -53,7 +53,7 @@ TEST_F(MonitoringTest, MarkAbove160IsQpskAnd160IsS2) {
 TEST_F(MonitoringTest, ReadFromDeviceResetsTheVisiblePanelsBeforeSending) {
     ChannelPanel& q = app.window.qpsk(1);
     ChannelPanel& s = app.window.s2(2);
-    showFamily(app, 2, Family::S2);
+    app.view.showFamily(2, Family::S2);
     for (ChannelPanel* p : {&q, &s}) {
         p->nameEdit->setText("name");
         p->nameEdit->setColour(1);
@@ -76,7 +76,7 @@ TEST_F(MonitoringTest, ReadFromDeviceResetsTheVisiblePanelsBeforeSending) {
     q.ifLabel->setText("Satellite IF Frequency: 1400 MHz");
     q.indicator2->setColour(6);
     app.window.qpsk(2).memo->setLines({"hidden panel keeps this"});
-    app.statusDisplayEnabled = false;
+    app.reading.statusDisplayEnabled = false;
 
     app.model.userClick("Button10");
 
@@ -103,7 +103,7 @@ TEST_F(MonitoringTest, ReadFromDeviceResetsTheVisiblePanelsBeforeSending) {
     EXPECT_EQ(q.indicator2->colour(), kLampOff);
     EXPECT_EQ(app.window.qpsk(2).memo->lines(), std::vector<std::string>{"hidden panel keeps this"});
 
-    EXPECT_TRUE(app.statusDisplayEnabled);
+    EXPECT_TRUE(app.reading.statusDisplayEnabled);
     EXPECT_EQ(app.link.state(), ExchangeState::ReadRequested);
     EXPECT_EQ(app.link.replyLength(), 0u);
     EXPECT_EQ(t.env.network.sent.back().data, requests::readData());
@@ -116,11 +116,11 @@ TEST_F(MonitoringTest, ReadFromDeviceResetsTheVisiblePanelsBeforeSending) {
 TEST_F(MonitoringTest, APanelOnScreenInProgrammingModeStopsTheRead) {
     app.window.qpsk(2).memo->setLines({"editing"});
     app.window.qpsk(2).programming->setDown(true);
-    app.statusDisplayEnabled = false;
+    app.reading.statusDisplayEnabled = false;
     app.model.userClick("Button10");
     EXPECT_EQ(readRequests(), 0);
     EXPECT_EQ(app.window.qpsk(2).memo->lines(), std::vector<std::string>{"editing"});
-    EXPECT_FALSE(app.statusDisplayEnabled);
+    EXPECT_FALSE(app.reading.statusDisplayEnabled);
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);  // the lamp lights for either branch
 }
 
@@ -144,7 +144,7 @@ TEST_F(MonitoringTest, RepetitionReadsAfter200MsThenEvery2000Ms) {
     EXPECT_EQ(readRequests(), 1);
     EXPECT_EQ(t["Panel24"].colour(), kLampLit);
     t.advance(20);
-    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::S2}));
+    EXPECT_EQ(app.state.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::S2}));
     t.advance(1979);
     EXPECT_EQ(readRequests(), 1);
     t.advance(1);
@@ -171,7 +171,7 @@ TEST_F(MonitoringTest, RepetitionKeepsTryingWhenTheDeviceIsSilent) {
 
 TEST_F(MonitoringTest, StoppingRepeatedReadingLeavesSingleMode) {
     app.model.userClick("RadioButton1");
-    stopRepeatedReading(app);
+    app.reading.stopRepeatedReading();
     EXPECT_FALSE(app.repetitionTimer->enabled());
     EXPECT_TRUE(t["RadioButton2"].checked());
     EXPECT_FALSE(t["RadioButton1"].checked());
@@ -184,17 +184,17 @@ TEST_F(MonitoringTest, StatusDisplayOffStillSwitchesFamiliesButLeavesContents) {
     StatusReply r = withMarks(100, 200, 100, 200);
     r.text(1, 195, "from device");
     answerWith(r);
-    app.statusDisplayEnabled = false;
+    app.reading.statusDisplayEnabled = false;
     for (int ch = 1; ch <= 4; ++ch) {
         app.window.qpsk(ch).memo->setLines({"q"});
         app.window.s2(ch).memo->setLines({"s"});
     }
     app.window.s2(1).nameEdit->setText("being edited");
-    const std::string storedName = app.channels.at(1, 0).ChannelName;
+    const std::string storedName = app.state.channels.at(1, 0).ChannelName;
     app.model.userClick("RadioButton1");
     t.advance(220);
     EXPECT_EQ(readRequests(), 1);
-    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::S2, Family::Qpsk, Family::S2, Family::Qpsk}));
+    EXPECT_EQ(app.state.families, (std::array<Family, 4>{Family::S2, Family::Qpsk, Family::S2, Family::Qpsk}));
     EXPECT_TRUE(s2Shown(1) && qpskShown(2));
     EXPECT_TRUE(t["DVBS2"].checked());
     for (int ch = 1; ch <= 4; ++ch) {
@@ -202,31 +202,31 @@ TEST_F(MonitoringTest, StatusDisplayOffStillSwitchesFamiliesButLeavesContents) {
         EXPECT_EQ(app.window.s2(ch).memo->lines(), std::vector<std::string>{"s"});
     }
     EXPECT_EQ(app.window.s2(1).nameEdit->text(), "being edited");
-    EXPECT_EQ(app.channels.at(1, 0).ChannelName, storedName);
+    EXPECT_EQ(app.state.channels.at(1, 0).ChannelName, storedName);
 }
 
 TEST_F(MonitoringTest, AReplyOfTheWrongLengthKeepsThePanels) {
     answerWith(withMarks(200, 200, 200, 200));
     app.model.userClick("Button10");
     t.advance(20);
-    ASSERT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::Qpsk, Family::Qpsk}));
+    ASSERT_EQ(app.state.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::Qpsk, Family::Qpsk}));
     const auto memo1 = t["Memo1"].lines();
 
     for (std::size_t length : {1031u, 1033u}) {
         answerWith(withMarks(100, 100, 100, 100).resize(length));
-        requestStatus(app);
+        app.reading.requestStatus();
         t.advance(20);
         EXPECT_EQ(comment(), "Unknown message ! (Size Error)") << length;
-        EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::Qpsk, Family::Qpsk})) << length;
+        EXPECT_EQ(app.state.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::Qpsk, Family::Qpsk})) << length;
         EXPECT_TRUE(qpskShown(1)) << length;
         EXPECT_EQ(t["Memo1"].lines(), memo1) << length;
     }
 }
 
 TEST_F(MonitoringTest, NoAnswerRedrawsEveryPanelFromZerosAndClearsTheMemos) {
-    showFamily(app, 3, Family::S2);
-    app.channels.at(1, 0).SymbolRate = 27500;
-    app.channels.at(3, 0).SymbolRate = 27500;
+    app.view.showFamily(3, Family::S2);
+    app.state.channels.at(1, 0).SymbolRate = 27500;
+    app.state.channels.at(3, 0).SymbolRate = 27500;
     t["Memo1"].setLines({"old"});
     app.model.userClick("Button10");
     t.advance(299);
@@ -234,9 +234,9 @@ TEST_F(MonitoringTest, NoAnswerRedrawsEveryPanelFromZerosAndClearsTheMemos) {
     t.advance(1);
     EXPECT_EQ(comment(), "Not found device !   Device answer not received !");
     EXPECT_TRUE(qpskShown(1) && s2Shown(3));  // visibility is not changed
-    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::Qpsk}));
+    EXPECT_EQ(app.state.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::Qpsk}));
     for (int ch = 1; ch <= 4; ++ch) {
-        ChannelPanel& p = panelOnScreen(app, ch);
+        ChannelPanel& p = app.panels.panelOnScreen(ch);
         EXPECT_TRUE(p.memo->lines().empty()) << ch;
         EXPECT_EQ(p.freqBox->text(), "    0 MHz") << ch;
         EXPECT_EQ(p.powerLamp->colour(), 2999891) << ch;
@@ -244,8 +244,8 @@ TEST_F(MonitoringTest, NoAnswerRedrawsEveryPanelFromZerosAndClearsTheMemos) {
     EXPECT_EQ(t["Gauge1"].progress(), 128);
     EXPECT_EQ(t["Label8"].text(), "Satellite IF Frequency:  0 MHz");
     EXPECT_EQ(t["Panel35"].colour(), 2113784);
-    EXPECT_EQ(app.channels.at(1, 0).SymbolRate, 0);
-    EXPECT_EQ(app.channels.at(3, 0).SymbolRate, 0);
+    EXPECT_EQ(app.state.channels.at(1, 0).SymbolRate, 0);
+    EXPECT_EQ(app.state.channels.at(3, 0).SymbolRate, 0);
     EXPECT_EQ(app.link.state(), ExchangeState::ReadRequested);
 }
 

@@ -29,13 +29,13 @@ TEST_F(SimulatedDevice, OneReadShowsEveryBoardInItsFamilysPanel) {
     sim->device.boards[0].setName("First QPSK");
     sim->device.boards[2].setName("First S2");
     sim->device.boards[3].standby = true;
-    app.families = {Family::S2, Family::S2, Family::Qpsk, Family::Qpsk};  // the opposite of what the device holds
+    app.state.families = {Family::S2, Family::S2, Family::Qpsk, Family::Qpsk};  // the opposite of what the device holds
 
     ASSERT_TRUE(app.model.userClick("Button10"));
     t.advance(300);
     EXPECT_EQ(sim->counters.of(sim::RequestKind::ReadData), 1);
-    EXPECT_EQ(app.commentLine().text(), "Comment:");
-    EXPECT_EQ(app.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::S2}));
+    EXPECT_EQ(app.window.commentLine().text(), "Comment:");
+    EXPECT_EQ(app.state.families, (std::array<Family, 4>{Family::Qpsk, Family::Qpsk, Family::S2, Family::S2}));
     EXPECT_TRUE(t["DVBS1"].checked());
 
     const sim::Slot& q = sim->device.boards[0];
@@ -54,7 +54,7 @@ TEST_F(SimulatedDevice, OneReadShowsEveryBoardInItsFamilysPanel) {
     EXPECT_EQ(t["Edit7"].text().substr(0, 8), "First S2");
     EXPECT_EQ(t["Memo8"].lines(), (std::vector<std::string>{"", "S2 QUAD Demodulator - 4",
                                                             "                    is switched off !"}));
-    EXPECT_EQ(app.channels.at(3, 0).SymbolRate, sim->device.boards[2].symbolRateKs);
+    EXPECT_EQ(app.state.channels.at(3, 0).SymbolRate, sim->device.boards[2].symbolRateKs);
 }
 
 }  // namespace

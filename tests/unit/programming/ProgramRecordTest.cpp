@@ -12,10 +12,10 @@ void put(Bytes& r, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
 
 TEST_F(RecordTest, QpskRecordByteForByte) {
     ChannelPanel& p = show(2, Family::Qpsk, 3);
-    t.app.channels.at(2, 3) = {"Astra 19.2E", 2, 10800, 11778, 1178, 27500, 2, 0};
+    t.app.state.channels.at(2, 3) = {"Astra 19.2E", 2, 10800, 11778, 1178, 27500, 2, 0};
     programmingMode(p);
     // Entering programming mode recomputed the IF of the record.
-    ASSERT_EQ(t.app.channels.at(2, 3).IfFrequency, 1178);
+    ASSERT_EQ(t.app.state.channels.at(2, 3).IfFrequency, 1178);
 
     Bytes want(250, 0);
     put(want, 0, {5, 0x15, 0x30});
@@ -36,9 +36,9 @@ TEST_F(RecordTest, QpskRecordByteForByte) {
 
 TEST_F(RecordTest, S2RecordByteForByte) {
     ChannelPanel& p = show(3, Family::S2, 1);
-    t.app.channels.at(3, 1) = {"Hotbird", 4, 10800, 9750, 1050, 30000, 4, 1};
+    t.app.state.channels.at(3, 1) = {"Hotbird", 4, 10800, 9750, 1050, 30000, 4, 1};
     programmingMode(p);
-    ASSERT_EQ(t.app.channels.at(3, 1).IfNegative, 1);
+    ASSERT_EQ(t.app.state.channels.at(3, 1).IfNegative, 1);
 
     Bytes want(250, 0);
     put(want, 0, {5, 4, 0x00, 0});
@@ -72,7 +72,7 @@ TEST_F(RecordTest, QpskSymbolRateFields) {
     };
     show(1, Family::Qpsk);
     for (const RateCase& c : cases) {
-        t.app.channels.at(1, 0).SymbolRate = c.ksps;
+        t.app.state.channels.at(1, 0).SymbolRate = c.ksps;
         const Bytes r = build(1);
         EXPECT_EQ(r[20], c.band) << c.ksps;
         EXPECT_EQ(slice(r, 31, 3), c.register3) << c.ksps;
@@ -92,7 +92,7 @@ TEST_F(RecordTest, QpskFecFields) {
     };
     show(4, Family::Qpsk);
     for (const Case& c : cases) {
-        t.app.channels.at(4, 0).FecSelector = c.selector;
+        t.app.state.channels.at(4, 0).FecSelector = c.selector;
         const Bytes r = build(4);
         EXPECT_EQ(r[49], c.mask) << c.selector;
         EXPECT_EQ(r[69], c.sent) << c.selector;
@@ -114,10 +114,10 @@ TEST_F(RecordTest, LnbAndFrequencyFieldsOfBothFamilies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selector);
-        for (int ch : {1, 2}) t.app.channels.at(ch, 0) = {"", c.selector, c.user, c.input, c.ifMHz, 27500, 5, 0};
+        for (int ch : {1, 2}) t.app.state.channels.at(ch, 0) = {"", c.selector, c.user, c.input, c.ifMHz, 27500, 5, 0};
         show(1, Family::Qpsk);
         show(2, Family::S2);
-        buildProgramRecords(t.app);
+        t.app.programming.buildRecords();
         const Bytes qpsk = recordOf(1), s2 = recordOf(2);
         EXPECT_EQ(slice(qpsk, 58, 2), c.lnb);
         EXPECT_EQ(slice(qpsk, 54, 2), c.ifField);
@@ -147,9 +147,9 @@ TEST_F(RecordTest, NamesAreFiftySingleByteCharacters) {
     show(1, Family::Qpsk);
     show(2, Family::S2);
     for (const Case& c : cases) {
-        t.app.channels.at(1, 0).ChannelName = c.name;
-        t.app.channels.at(2, 0).ChannelName = c.name;
-        buildProgramRecords(t.app);
+        t.app.state.channels.at(1, 0).ChannelName = c.name;
+        t.app.state.channels.at(2, 0).ChannelName = c.name;
+        t.app.programming.buildRecords();
         EXPECT_EQ(slice(recordOf(1), 70, 50), c.sent) << c.name;
         EXPECT_EQ(slice(recordOf(2), 195, 50), c.sent) << c.name;
         EXPECT_EQ(recordOf(1)[120], 1);  // the name never runs into the next field
@@ -186,11 +186,11 @@ TEST_F(RecordTest, PanelSwitchesOfBothFamilies) {
 TEST_F(RecordTest, ModeFollowsThePanelAndTheStoreFlagIsUsedOnce) {
     ChannelPanel& p = show(3, Family::Qpsk);
     EXPECT_EQ(build(3)[0], 4);
-    storeRequested(t.app, 3, Family::Qpsk) = true;
+    t.app.programming.storeRequested(3, Family::Qpsk) = true;
     EXPECT_EQ(build(3)[0], 6);
-    EXPECT_FALSE(storeRequested(t.app, 3, Family::Qpsk));
+    EXPECT_FALSE(t.app.programming.storeRequested(3, Family::Qpsk));
     programmingMode(p);
-    storeRequested(t.app, 3, Family::Qpsk) = true;
+    t.app.programming.storeRequested(3, Family::Qpsk) = true;
     EXPECT_EQ(build(3)[0], 7);
     EXPECT_EQ(build(3)[0], 5);
 }
@@ -198,10 +198,10 @@ TEST_F(RecordTest, ModeFollowsThePanelAndTheStoreFlagIsUsedOnce) {
 TEST_F(RecordTest, EachChannelGetsTheLayoutOfItsOwnFamily) {
     for (int ch : {1, 3}) show(ch, Family::Qpsk);
     for (int ch : {2, 4}) show(ch, Family::S2);
-    for (int ch = 1; ch <= 4; ++ch) t.app.channels.at(ch, 0).ChannelName = "Ch" + std::to_string(ch);
+    for (int ch = 1; ch <= 4; ++ch) t.app.state.channels.at(ch, 0).ChannelName = "Ch" + std::to_string(ch);
     // Bytes left over from another layout must not survive a rebuild.
-    std::fill(t.app.programBuffer.begin(), t.app.programBuffer.begin() + 1000, 0xEE);
-    buildProgramRecords(t.app);
+    std::fill(t.app.programming.buffer().begin(), t.app.programming.buffer().begin() + 1000, 0xEE);
+    t.app.programming.buildRecords();
     for (int ch = 1; ch <= 4; ++ch) {
         SCOPED_TRACE(ch);
         const Bytes r = recordOf(ch);
@@ -216,7 +216,7 @@ TEST_F(RecordTest, TheTimeStampIsTakenWhenTheRecordIsBuilt) {
     show(1, Family::Qpsk);
     show(2, Family::S2);
     t.advance(6 * 3600 * 1000);  // 16:00, two thirds of the day
-    buildProgramRecords(t.app);
+    t.app.programming.buildRecords();
     const Bytes stamp1 = slice(recordOf(1), 121, 8), stamp2 = slice(recordOf(2), 17, 8);
     double date = 0;
     std::memcpy(&date, stamp1.data(), 8);  // the host is little-endian like the record
@@ -226,10 +226,10 @@ TEST_F(RecordTest, TheTimeStampIsTakenWhenTheRecordIsBuilt) {
 
 TEST_F(RecordTest, AReleasedBufferIsMadeWholeBeforeTheBuild) {
     show(1, Family::Qpsk);
-    t.app.programBuffer.clear();
-    t.app.programBuffer.shrink_to_fit();
-    buildProgramRecords(t.app);
-    ASSERT_GE(t.app.programBuffer.size(), 1000u);
+    t.app.programming.buffer().clear();
+    t.app.programming.buffer().shrink_to_fit();
+    t.app.programming.buildRecords();
+    ASSERT_GE(t.app.programming.buffer().size(), 1000u);
     EXPECT_EQ(recordOf(1)[1], 0x15);
     EXPECT_EQ(recordOf(4)[0], 4);
 }

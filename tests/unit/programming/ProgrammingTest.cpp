@@ -35,7 +35,7 @@ protected:
             if (s.toAddress == kDevice) out.push_back(s.data);
         return out;
     }
-    std::string comment() { return t.app.commentLine().text(); }
+    std::string comment() { return t.app.window.commentLine().text(); }
     bool click(const Component* c) { return t.app.model.userClick(c->name()); }
     void fillStatusMemos() {
         for (int ch = 1; ch <= 4; ++ch)
@@ -58,7 +58,7 @@ TEST_F(Programming, StoreOnAReadOnlyPanelSendsNothing) {
         t.app.link.setState(ExchangeState::StatusArrived);
         ASSERT_TRUE(click(p.store));
         EXPECT_EQ(comment(), programming::kStoreAborted);
-        EXPECT_FALSE(storeRequested(t.app, 2, f));
+        EXPECT_FALSE(t.app.programming.storeRequested(2, f));
         EXPECT_EQ(t.app.link.state(), ExchangeState::StatusArrived);
         EXPECT_FALSE(t.app.link.readingTimer().enabled());
         EXPECT_NE(t["Panel24"].colour(), kLampLit);
@@ -76,7 +76,7 @@ TEST_F(Programming, EveryStoreButtonProgramsAllFourAndStoresOnlyItsChannel) {
             ASSERT_TRUE(click(p.store));
             EXPECT_EQ(t["Panel24"].colour(), kLampLit);
             EXPECT_EQ(t.app.link.state(), ExchangeState::EnableOn);
-            EXPECT_FALSE(storeRequested(t.app, ch, f));
+            EXPECT_FALSE(t.app.programming.storeRequested(ch, f));
             for (int other = 1; other <= 4; ++other) EXPECT_EQ(recordOf(other)[0] == 7, other == ch) << other;
             t.advance(100);
             EXPECT_EQ(comment(), "Device programming process succesfully!");
@@ -84,7 +84,7 @@ TEST_F(Programming, EveryStoreButtonProgramsAllFourAndStoresOnlyItsChannel) {
             ASSERT_EQ(sent.size(), 3u);
             EXPECT_EQ(sent[0], requests::enableOn());
             ASSERT_EQ(sent[1].size(), 1042u);
-            EXPECT_TRUE(std::equal(sent[1].begin() + 42, sent[1].end(), t.app.programBuffer.begin()));
+            EXPECT_TRUE(std::equal(sent[1].begin() + 42, sent[1].end(), t.app.programming.buffer().begin()));
             EXPECT_EQ(sent[2], requests::enableOff());
         }
     }

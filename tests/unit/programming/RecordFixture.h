@@ -22,20 +22,20 @@ protected:
 
     // Puts the family on screen for the channel and selects parameter set m on that panel.
     ChannelPanel& show(int ch, Family family, int m = 0) {
-        showFamily(t.app, ch, family);
+        t.app.view.showFamily(ch, family);
         ChannelPanel& p = t.app.window.panel(family, ch);
-        setMemoryIndex(t.app, ch, family, m);
+        t.app.panels.setMemoryIndex(ch, family, m);
         return p;
     }
     void programmingMode(ChannelPanel& p) { ASSERT_TRUE(t.app.model.userClick(p.programming->name())); }
 
     // The record of channel ch as last built.
-    Bytes recordOf(int ch) const {
-        const auto at = t.app.programBuffer.begin() + (ch - 1) * 250;
+    Bytes recordOf(int ch) {
+        const auto at = t.app.programming.buffer().begin() + (ch - 1) * 250;
         return Bytes(at, at + 250);
     }
     Bytes build(int ch) {
-        buildProgramRecords(t.app);
+        t.app.programming.buildRecords();
         return recordOf(ch);
     }
     static Bytes slice(const Bytes& r, std::size_t at, std::size_t n) {

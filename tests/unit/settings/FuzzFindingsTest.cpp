@@ -45,10 +45,10 @@ TEST(FuzzFindings, APortOnALastLineEndingInCrSurvivesASave) {
     test::TestApp t(dir.path());
     t.app.start();
     dir.write("s.ini", "[Project]\r\nportCom=50123\r");
-    readSettings(t.app, dir.file("s.ini"));
+    t.app.settings.read(dir.file("s.ini"));
     ASSERT_EQ(t.app.link.commandPort, 50123);
-    ASSERT_TRUE(writeSettings(t.app, dir.file("s.ini")));
-    readSettings(t.app, dir.file("s.ini"));
+    ASSERT_TRUE(t.app.settings.write(dir.file("s.ini")));
+    t.app.settings.read(dir.file("s.ini"));
     EXPECT_EQ(t.app.link.commandPort, 50123);
     EXPECT_EQ(dir.read("s.ini").rfind("[Project]\r\nportCom=50123\r\n", 0), 0u);
 }

@@ -23,13 +23,13 @@ struct Program {
         t.app.start();
     }
     App& app() { return t.app; }
-    ChannelMemory& record(int ch, int m) { return t.app.channels.at(ch, m); }
+    ChannelMemory& record(int ch, int m) { return t.app.state.channels.at(ch, m); }
 };
 
 void expectDefaultRecords(App& app) {
     for (int ch = 1; ch <= 4; ++ch)
         for (int m = 0; m < 10; ++m) {
-            const ChannelMemory& r = app.channels.at(ch, m);
+            const ChannelMemory& r = app.state.channels.at(ch, m);
             EXPECT_EQ(r.ChannelName, "Write your channel identifier here!");
             EXPECT_EQ(r.LnbSelector, 2);
             EXPECT_EQ(r.UserLnbFrequency, 10800);
@@ -47,12 +47,12 @@ TEST(readSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
     p.t["Magyar1"].setChecked(true);
     p.t["English1"].setChecked(false);
     p.app().model.userClick("DVBS2");
-    setMemoryIndex(p.app(), 2, Family::S2, 5);
+    p.app().panels.setMemoryIndex(2, Family::S2, 5);
     p.app().link.commandPort = 1;
     p.record(3, 4) = {"x", 0, 1, 2, 3, 4, 5, 6};
 
     const std::string missing = p.dir.file("nowhere.ini");
-    readSettings(p.app(), missing);
+    p.app().settings.read(missing);
 
     EXPECT_EQ(p.t["Label41"].text(), missing + " file not found !");
     EXPECT_TRUE(p.t["CheckBox1"].checked());
@@ -67,9 +67,9 @@ TEST(readSettings, MissingFileGivesEveryDefaultAndTheFileLine) {
     EXPECT_TRUE(p.t["DVBS1"].checked());
     EXPECT_FALSE(p.t["DVBS2"].checked());
     EXPECT_EQ(p.app().link.commandPort, 56922);
-    EXPECT_EQ(p.app().streamPort, 59922);
+    EXPECT_EQ(p.app().settings.streamPort, 59922);
     for (int ch = 1; ch <= 4; ++ch) {
-        EXPECT_EQ(p.app().families[ch - 1], Family::Qpsk);
+        EXPECT_EQ(p.app().state.families[ch - 1], Family::Qpsk);
         EXPECT_TRUE(p.app().window.qpsk(ch).panel->visible());
         EXPECT_EQ(p.app().window.qpsk(ch).freqBox->tag(), 1) << ch;
     }
@@ -98,7 +98,7 @@ TEST(readSettings, FamiliesPerChannelAndOnlyChannelOneMovesTheViewMarks) {
     const int expected[] = {1, 2, 2, 1};
     for (int ch = 1; ch <= 4; ++ch) {
         const bool qpsk = expected[ch - 1] == 1;
-        EXPECT_EQ(demodType(p.app().families[ch - 1]), expected[ch - 1]);
+        EXPECT_EQ(demodType(p.app().state.families[ch - 1]), expected[ch - 1]);
         EXPECT_EQ(p.app().window.qpsk(ch).panel->visible(), qpsk);
         EXPECT_EQ(p.app().window.qpsk(ch).panel->enabled(), qpsk);
         EXPECT_EQ(p.app().window.s2(ch).panel->visible(), !qpsk);
@@ -142,7 +142,7 @@ TEST(readSettings, OutOfRangeAndMalformedNumbersTakeTheirRules) {
         Program p(c.file);
         EXPECT_EQ(p.t["UpDown1"].position(), c.upDown) << c.file;
         EXPECT_EQ(p.app().link.commandPort, c.commandPort) << c.file;
-        EXPECT_EQ(p.app().streamPort, c.streamPort) << c.file;
+        EXPECT_EQ(p.app().settings.streamPort, c.streamPort) << c.file;
         EXPECT_EQ(p.app().link.deviceAddress, "10.123.13." + std::to_string(c.upDown));
     }
 }
@@ -200,17 +200,17 @@ TEST(readSettings, GarbageFilesNeverBreakTheProgram) {
             else text += pieces[random() % std::size(pieces)];
         }
         p.dir.write("garbage.ini", text);
-        readSettings(p.app(), p.dir.file("garbage.ini"));
+        p.app().settings.read(p.dir.file("garbage.ini"));
         const ParsedAddress a = parseAddressText(p.app().link.deviceAddress);
         EXPECT_EQ(a.prefix + std::to_string(a.lastByte), p.app().link.deviceAddress) << text;
     }
-    EXPECT_TRUE(writeSettings(p.app(), p.dir.file("rewritten.ini")));
+    EXPECT_TRUE(p.app().settings.write(p.dir.file("rewritten.ini")));
 }
 
 TEST(readSettings, ExampleFileNamesTheDevicesAndPointsAtLoopback) {
     Program p;
     const std::string example = std::string(VELMAREN_SOURCE_DIR) + "/examples/TQ3460a.ini";
-    readSettings(p.app(), example);
+    p.app().settings.read(example);
     EXPECT_EQ(p.app().link.deviceAddress, "127.0.0.2");
     EXPECT_FALSE(p.t["CheckBox1"].checked());
     EXPECT_EQ(p.app().link.commandPort, 56922);

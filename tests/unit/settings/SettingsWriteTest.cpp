@@ -44,15 +44,15 @@ void changeEverything(App& app) {
     app.model["Edit5"].setText("10.0.0.9");  // typed, not applied: still what is saved
     app.model["Magyar1"].setChecked(true);
     app.model["English1"].setChecked(false);
-    showFamily(app, 2, Family::S2);
-    showFamily(app, 4, Family::S2);
-    setMemoryIndex(app, 1, Family::Qpsk, 3);
-    setMemoryIndex(app, 2, Family::S2, 9);
-    setMemoryIndex(app, 3, Family::Qpsk, 0);
-    setMemoryIndex(app, 4, Family::S2, 7);
+    app.view.showFamily(2, Family::S2);
+    app.view.showFamily(4, Family::S2);
+    app.panels.setMemoryIndex(1, Family::Qpsk, 3);
+    app.panels.setMemoryIndex(2, Family::S2, 9);
+    app.panels.setMemoryIndex(3, Family::Qpsk, 0);
+    app.panels.setMemoryIndex(4, Family::S2, 7);
     for (int ch = 1; ch <= 4; ++ch)
         for (int m = 0; m < 10; ++m)
-            app.channels.at(ch, m) = {"Ch" + std::to_string(ch * 10 + m) + " \xC3\xA9t\xC3\xA9", m % 5, 9000 + ch,
+            app.state.channels.at(ch, m) = {"Ch" + std::to_string(ch * 10 + m) + " \xC3\xA9t\xC3\xA9", m % 5, 9000 + ch,
                                       11000 + m, 0, 20000 + ch * 100 + m, (ch + m) % 8, 0};
 }
 
@@ -60,7 +60,7 @@ void changeEverything(App& app) {
 TEST(writeSettings, NewFileHasTheSectionAndKeyOrderOfTheGoldenFile) {
     const std::string golden = "tests/unit/settings/data/defaults-written.ini";
     Program p;
-    ASSERT_TRUE(writeSettings(p.app(), p.app().files.settingsFile));
+    ASSERT_TRUE(p.app().settings.write(p.app().files.settingsFile));
     if (std::getenv("VELMAREN_UPDATE_GOLDEN"))
         std::ofstream(std::string(VELMAREN_SOURCE_DIR) + "/" + golden, std::ios::binary) << p.settingsText();
     EXPECT_EQ(p.settingsText(), readSourceFile(golden));
@@ -70,11 +70,11 @@ TEST(writeSettings, SaveThenLoadGivesBackEveryValue) {
     Program p;
     changeEverything(p.app());
     const std::string file = p.dir.file("Settings/other.ini");
-    ASSERT_TRUE(writeSettings(p.app(), file));
+    ASSERT_TRUE(p.app().settings.write(file));
     EXPECT_EQ(p.t["Label41"].text(), p.app().files.settingsFile + " file not found !");  // saving leaves the comment
 
     Program q;
-    readSettings(q.app(), file);
+    q.app().settings.read(file);
     EXPECT_EQ(q.t["Label41"].text(),
               "Project name: DVB-S/DVB-S2 Demodulator QUAD    Date of last saving: 08/12/2026   10:00:00");
     EXPECT_FALSE(q.t["CheckBox1"].checked());
@@ -83,15 +83,15 @@ TEST(writeSettings, SaveThenLoadGivesBackEveryValue) {
     EXPECT_EQ(q.app().link.deviceAddress, "10.0.0.9");
     EXPECT_TRUE(q.t["Magyar1"].checked());
     EXPECT_FALSE(q.t["English1"].checked());
-    EXPECT_EQ(q.app().families, (std::array<Family, 4>{Family::Qpsk, Family::S2, Family::Qpsk, Family::S2}));
+    EXPECT_EQ(q.app().state.families, (std::array<Family, 4>{Family::Qpsk, Family::S2, Family::Qpsk, Family::S2}));
     EXPECT_EQ(q.app().window.qpsk(1).freqBox->tag(), 3);
     EXPECT_EQ(q.app().window.s2(2).freqBox->tag(), 9);
     EXPECT_EQ(q.app().window.qpsk(3).freqBox->tag(), 0);
     EXPECT_EQ(q.app().window.s2(4).freqBox->tag(), 7);
     for (int ch = 1; ch <= 4; ++ch)
         for (int m = 0; m < 10; ++m) {
-            const ChannelMemory& a = p.app().channels.at(ch, m);
-            const ChannelMemory& b = q.app().channels.at(ch, m);
+            const ChannelMemory& a = p.app().state.channels.at(ch, m);
+            const ChannelMemory& b = q.app().state.channels.at(ch, m);
             EXPECT_EQ(b.ChannelName, a.ChannelName);
             EXPECT_EQ(b.LnbSelector, a.LnbSelector);
             EXPECT_EQ(b.UserLnbFrequency, a.UserLnbFrequency);
@@ -114,9 +114,9 @@ TEST(writeSettings, DateComesBackInTwoLocalesWithShortYearAndZone) {
     for (const auto& c : cases) {
         Program p;
         p.t.env.locale.set(c.formats);
-        ASSERT_TRUE(writeSettings(p.app(), p.app().files.settingsFile));
+        ASSERT_TRUE(p.app().settings.write(p.app().files.settingsFile));
         EXPECT_EQ(readProfileString(p.app().files.settingsFile, "Project", "Date", ""), c.stored);
-        readSettings(p.app(), p.app().files.settingsFile);
+        p.app().settings.read(p.app().files.settingsFile);
         EXPECT_EQ(p.t["Label41"].text(),
                   std::string("Project name: DVB-S/DVB-S2 Demodulator QUAD    Date of last saving: ") + c.shown);
     }
@@ -128,7 +128,7 @@ TEST(writeSettings, KeepsUnrelatedLinesAndKeysNeverWritten) {
         "; site notes\r\n[Device Name]\r\nKT-3460=Rack one\r\n\r\n[Project]\r\nportCom=0xDE5A\r\nDate=old\r\n"
         "[Mine]\r\nanything=1\r\n";
     p.dir.write("Settings/TQ3460a.ini", before);
-    ASSERT_TRUE(writeSettings(p.app(), p.app().files.settingsFile));
+    ASSERT_TRUE(p.app().settings.write(p.app().files.settingsFile));
     const std::string after = p.settingsText();
     EXPECT_EQ(after.substr(0, after.find("Date=")), "; site notes\r\n[Device Name]\r\nKT-3460=Rack one\r\n\r\n"
                                                     "[Project]\r\nportCom=0xDE5A\r\n");
@@ -145,10 +145,10 @@ TEST(writeSettings, ReplacesTheFileOnceWithTheKeyByKeyResult) {
     const std::string start = "[Demodulator-3]\n35 FEC Selector=9\n[Project]\nName=x\n";
     p.dir.write("Settings/batch.ini", start);
     p.dir.write("Settings/single.ini", start);
-    ASSERT_TRUE(writeSettings(p.app(), p.dir.file("Settings/batch.ini")));
+    ASSERT_TRUE(p.app().settings.write(p.dir.file("Settings/batch.ini")));
     // Key by key, each write starting from the file text the previous one left.
     std::string single = start;
-    for (const ProfileWrite& w : settingsWrites(p.app(), p.t.env.clock.now())) {
+    for (const ProfileWrite& w : p.app().settings.writes(p.t.env.clock.now())) {
         ProfileFile f(single);
         f.writeString(w.section, w.key, w.value);
         single = f.content();
@@ -158,7 +158,7 @@ TEST(writeSettings, ReplacesTheFileOnceWithTheKeyByKeyResult) {
 
 TEST(writeSettings, UnwritableFileShowsTheErrorBox) {
     Program p(false);
-    EXPECT_FALSE(writeSettings(p.app(), p.app().files.settingsFile));
+    EXPECT_FALSE(p.app().settings.write(p.app().files.settingsFile));
     EXPECT_EQ(p.t.env.dialogs.errors, std::vector<std::string>{"Unable to write to " + p.app().files.settingsFile});
     EXPECT_FALSE(std::filesystem::exists(p.dir.file("Settings")));
 }
@@ -170,8 +170,8 @@ TEST(SettingsExitPaths, FailedSaveKeepsTheProgramOpenWithItsState) {
     ASSERT_TRUE(p.app().model.userClick("SaveSettingsandExit1"));
     EXPECT_EQ(p.t.env.dialogs.errors.size(), 2u);
     EXPECT_FALSE(p.quit());
-    EXPECT_FALSE(p.app().buffersReleased);
-    EXPECT_EQ(p.app().programBuffer.size(), 6400u);
+    EXPECT_FALSE(p.app().programming.bufferReleased());
+    EXPECT_EQ(p.app().programming.buffer().size(), 6400u);
     EXPECT_EQ(p.app().link.deviceAddress, "10.123.13.101");
 }
 
@@ -189,8 +189,8 @@ TEST(SettingsExitPaths, ClosePromptAsksAtTheWindowCornerAndSavesOnYesOnly) {
         EXPECT_EQ(asked.x, 640);
         EXPECT_EQ(asked.y, 110);
         EXPECT_TRUE(p.quit());
-        EXPECT_TRUE(p.app().buffersReleased);
-        EXPECT_TRUE(p.app().programBuffer.empty());
+        EXPECT_TRUE(p.app().programming.bufferReleased());
+        EXPECT_TRUE(p.app().programming.buffer().empty());
         if (yes) EXPECT_NE(p.settingsText().find("Name=DVB-S/DVB-S2 Demodulator QUAD"), std::string::npos);
         else EXPECT_EQ(p.settingsText(), "[Project]\nHelp=1\n");
     }
@@ -206,7 +206,7 @@ TEST(SettingsExitPaths, SaveAndExitWritesWithoutAskingAndExitNeitherAsksNorWrite
     Program exit;
     ASSERT_TRUE(exit.app().model.userClick("Exit1"));
     EXPECT_TRUE(exit.quit());
-    EXPECT_TRUE(exit.app().buffersReleased);
+    EXPECT_TRUE(exit.app().programming.bufferReleased());
     EXPECT_TRUE(exit.t.env.dialogs.asked.empty());
     EXPECT_FALSE(std::filesystem::exists(exit.dir.file("Settings/TQ3460a.ini")));
 }

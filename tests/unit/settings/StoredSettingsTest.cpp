@@ -46,7 +46,7 @@ TEST(StoredSettings, TheWindowShowsTheValueItReads) {
         test::TestApp t(dir.path());
         t.app.start();
         const StoredSettings read = readStoredSettings(ProfileFile(content));
-        EXPECT_EQ(describe(collectSettings(t.app)), describe(read)) << content;
+        EXPECT_EQ(describe(t.app.settings.collect()), describe(read)) << content;
     }
 }
 

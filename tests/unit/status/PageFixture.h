@@ -28,16 +28,16 @@ protected:
     PageTest() : t(dir.path()) { t.app.start(); }
 
     Component& c(const std::string& name) { return t[name]; }
-    ChannelMemory& record0(int ch) { return t.app.channels.at(ch, 0); }
+    ChannelMemory& record0(int ch) { return t.app.state.channels.at(ch, 0); }
     std::vector<std::string> memo(const std::string& name) { return t[name].lines(); }
 
     void showQpsk(const StatusReply& r, int ch) {
         r.loadInto(t.app);
-        showStatusPage(t.app, ch, Family::Qpsk);
+        t.app.reading.showStatusPage(ch, Family::Qpsk);
     }
     void showS2(const StatusReply& r, int ch) {
         r.loadInto(t.app);
-        showStatusPage(t.app, ch, Family::S2);
+        t.app.reading.showStatusPage(ch, Family::S2);
     }
 
     TempFolder dir;

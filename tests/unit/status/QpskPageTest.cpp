@@ -75,7 +75,7 @@ TEST_F(QpskPage, LockedInvertedPageFillsPanelAndRecordZero) {
         .text(2, 70, "Sat1")
         .u8(2, 120, 1)
         .date(2, 121, test::kMarch15Noon);
-    t.app.channels.at(2, 4).ChannelName = "record 4 untouched";
+    t.app.state.channels.at(2, 4).ChannelName = "record 4 untouched";
     showQpsk(r, 2);
 
     EXPECT_EQ(joined(memo("Memo2")), joined({
@@ -109,7 +109,7 @@ TEST_F(QpskPage, LockedInvertedPageFillsPanelAndRecordZero) {
     EXPECT_EQ(m.SymbolRate, 27500);
     EXPECT_EQ(m.FecSelector, 5);
     EXPECT_EQ(m.IfNegative, 1);
-    EXPECT_EQ(t.app.channels.at(2, 4).ChannelName, "record 4 untouched");
+    EXPECT_EQ(t.app.state.channels.at(2, 4).ChannelName, "record 4 untouched");
 }
 
 TEST_F(QpskPage, SwitchedOffShowsThreeLinesAndKeepsEverythingElse) {
@@ -289,7 +289,7 @@ TEST_F(QpskPage, NumbersAndDatesFollowTheLocale) {
 }
 
 TEST_F(QpskPage, NothingIsWrittenWhileStatusDisplayIsOff) {
-    t.app.statusDisplayEnabled = false;
+    t.app.reading.statusDisplayEnabled = false;
     c("Memo1").setLines({"editing"});
     c("Edit1").setText("user's name");
     record0(1).ChannelName = "user's record";
@@ -312,8 +312,8 @@ TEST_F(QpskPage, ShortRepliesReadAsZeros) {
     EXPECT_EQ(c("Edit1").text(), "");
     EXPECT_EQ(memo("Memo1").size(), 7u);
     r.loadInto(t.app);
-    showStatusPage(t.app, 0, Family::Qpsk);  // out-of-range channels do nothing
-    showStatusPage(t.app, 5, Family::Qpsk);
+    t.app.reading.showStatusPage(0, Family::Qpsk);  // out-of-range channels do nothing
+    t.app.reading.showStatusPage(5, Family::Qpsk);
 }
 
 }  // namespace

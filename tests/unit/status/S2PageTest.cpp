@@ -360,7 +360,7 @@ TEST_F(S2Page, ThousandsAndDecimalSeparatorsFromTheLocale) {
 }
 
 TEST_F(S2Page, NothingIsWrittenWhileStatusDisplayIsOff) {
-    t.app.statusDisplayEnabled = false;
+    t.app.reading.statusDisplayEnabled = false;
     c("Memo5").setLines({"editing"});
     record0(1).SymbolRate = 27500;
     const int lamp = c("Panel33").colour();
