@@ -20,7 +20,7 @@ if(NETSNMP_AGENT_FOUND)
   target_link_libraries(velmaren_snmp PUBLIC velmaren_snmp_model PRIVATE netsnmpagent netsnmp)
 
   add_executable(velmaren-snmp-agent ${CMAKE_SOURCE_DIR}/apps/velmaren-snmp-agent/main.cpp)
-  target_link_libraries(velmaren-snmp-agent PRIVATE velmaren_snmp velmaren_qtnet)
+  target_link_libraries(velmaren-snmp-agent PRIVATE velmaren_snmp velmaren_notify velmaren_qtnet)
   target_compile_definitions(velmaren-snmp-agent PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 else()
   message(WARNING "Net-SNMP's agent library (libsnmp-dev) not found: velmaren-snmp-agent is not built")

@@ -3,15 +3,16 @@
 // device stops or resumes answering.
 #include "SubagentLoop.h"
 
+#include "headless/AlarmFeed.h"
 #include "headless/ExporterConfig.h"
 #include "headless/Poller.h"
 #include "headless/TimeSource.h"
 #include "platform/qt/CommandLine.h"
+#include "notify/ProgramAlarms.h"
 #include "platform/qt/QtPlatform.h"
 #include "snmp/AgentState.h"
 #include "snmp/MibObjects.h"
 #include "snmp/Notifications.h"
-#include "snmp/ReadingAlarms.h"
 #include "snmp/Subagent.h"
 
 #include <QCoreApplication>
@@ -40,8 +41,10 @@ const QString kDetails =
     "The agent registers VELMAREN-MIB (enterprises.32473.1) with the master agent over AgentX: configure\n"
     "snmpd with 'master agentx' and the same socket. Its objects are read-only. Notifications (demodLockLost,\n"
     "demodLockRegained, demodMarginLow, demodMarginRestored, deviceDown, deviceUp) go out through the master\n"
-    "agent, to the sinks its trap2sink, informsink and trapsess lines name. When the master agent goes away\n"
-    "the agent goes on polling and connects again every 5 s.\n"
+    "agent, to the sinks its trap2sink, informsink and trapsess lines name, when the alarm policy raises or\n"
+    "clears an alarm: its thresholds and delays come from the alarms file (--alarms), which may also name\n"
+    "further notifications, as for velmaren-exporter. When the master agent goes away the agent goes on\n"
+    "polling and connects again every 5 s.\n"
     "\n"
     "Exit status: 1 when a UDP port cannot be opened or the agent library does not start, 2 for a usage error.\n";
 
@@ -72,13 +75,14 @@ int main(int argc, char** argv) {
                                     "The master agent's AgentX socket: a path, unix:PATH or tcp:ADDR:PORT\n"
                                     "(default the system's, /var/agentx/master).",
                                     "ADDR");
-    const QCommandLineOption marginLow("margin-low", "Link margin in dB below which demodMarginLow is sent\n"
-                                                     "(default 3; demodMarginRestored at 0.5 dB above).",
-                                       "DB", "3");
+    const QCommandLineOption alarms("alarms", "Alarm thresholds, delays and notifications (an alarms file).", "FILE");
+    const QCommandLineOption log("log", "Append alarm events to FILE as JSON Lines.", "FILE");
+    const QCommandLineOption syslog("syslog", "Alarm events to syslog, facility user, daemon or local0..local7.",
+                                    "FACILITY");
     QCommandLineParser parser;
     commandLine.program = "velmaren-snmp-agent";
     commandLine.summary = "Polls rack devices over KT-Net and serves them to snmpd as an AgentX subagent.";
-    commandLine.options = {device, config, interval, socket, marginLow};
+    commandLine.options = {device, config, interval, socket, alarms, log, syslog};
     commandLine.details = kDetails;
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
     QCoreApplication app(argc, argv);
@@ -97,15 +101,20 @@ int main(int argc, char** argv) {
     bool ok = false;
     const double seconds = parser.value(interval).toDouble(&ok);
     if (!ok || seconds < 0.5 || seconds > 3600) return usageError("--interval takes 0.5 to 3600 seconds");
-    AlarmThresholds thresholds;
-    thresholds.marginLowDb = parser.value(marginLow).toDouble(&ok);
-    if (!ok || thresholds.marginLowDb < -10 || thresholds.marginLowDb > 30)
-        return usageError("--margin-low takes -10 to 30 dB");
     SubagentOptions options;
     if (parser.isSet(socket)) {
         options.socket = parser.value(socket).toStdString();
         if (options.socket.empty()) return usageError("--agentx-socket is empty");
     }
+
+    vm::QtTimerFactory timers;
+    SystemTimeSource time;
+    const vm::notify::AlarmOptions alarmOptions{parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
+                                                parser.value(log).toStdString()};
+    const auto alarming = vm::notify::ProgramAlarms::create(
+        alarmOptions, timers, [&time] { return time.utcMs(); }, "velmaren-snmp-agent",
+        [](const std::string& line) { std::cerr << "velmaren-snmp-agent: " + line + "\n" << std::flush; }, &error);
+    if (!alarming) return usageError(error);
 
     quitOnSignals();
     const int intervalMs = static_cast<int>(seconds * 1000);
@@ -118,14 +127,15 @@ int main(int argc, char** argv) {
     }
     SubagentLoop loop(agent);
 
-    ReadingAlarms alarms(devices->size(), thresholds);
+    alarming->policy().alarms.add([&](const vm::alarms::AlarmEvent& e) {
+        if (const auto message = notificationFor(e, state, objects)) agent.send(*message);
+    });
     vm::QtNetwork network;
-    vm::QtTimerFactory timers;
-    SystemTimeSource time;
     Poller poller(network, timers, time, *devices, intervalMs);
     poller.onResult = [&](const PollResult& r) {
+        // The table first: a notification the policy raises on this poll carries its values.
         state.record(r, agent.uptimeTicks());
-        for (const AlarmChange& change : alarms.observe(r)) agent.send(notificationFor(change, objects));
+        feedPolicy(alarming->policy(), (*devices)[r.index].name, r.reading ? &*r.reading : nullptr);
     };
     if (!poller.start(&error)) {
         std::cerr << "velmaren-snmp-agent: " << error << std::endl;

@@ -31,6 +31,7 @@ Oid notifications() { return root() + Oid{0}; }
 Oid agent() { return root() + Oid{1, 1}; }
 Oid deviceEntry() { return root() + Oid{1, 2, 1}; }
 Oid demodEntry() { return root() + Oid{1, 3, 1}; }
+Oid notificationObjects() { return root() + Oid{1, 4}; }
 
 Oid scalar(Scalar s) { return agent() + Oid{arc(s), 0}; }
 Oid deviceCell(DeviceColumn c, std::uint32_t device) { return deviceEntry() + Oid{arc(c), device}; }
@@ -38,6 +39,7 @@ Oid demodCell(DemodColumn c, std::uint32_t device, std::uint32_t channel) {
     return demodEntry() + Oid{arc(c), device, channel};
 }
 Oid notification(Notification n) { return notifications() + Oid{arc(n)}; }
+Oid notificationObject(NotificationObject o) { return notificationObjects() + Oid{arc(o), 0}; }
 
 }  // namespace mib
 }  // namespace vm::snmp

@@ -29,6 +29,7 @@ Oid notifications();  // velmarenNotifications: each notification's OID is this 
 Oid agent();          // the scalars, each plus its number below and .0
 Oid deviceEntry();    // velmarenDeviceEntry: a column plus its number plus the device index
 Oid demodEntry();     // velmarenDemodEntry: a column plus its number plus the device index and the channel
+Oid notificationObjects();  // velmarenNotificationObjects: accessible for notifications only
 
 enum class Scalar : std::uint32_t { AgentVersion = 1, DevicesConfigured = 2, PollInterval = 3 };
 
@@ -59,6 +60,8 @@ enum class DemodColumn : std::uint32_t {
     LastLockChange = 13,
 };
 
+enum class NotificationObject : std::uint32_t { AlarmSeverity = 1, AlarmThreshold = 2 };
+
 enum class Notification : std::uint32_t {
     DemodLockLost = 1,
     DemodLockRegained = 2,
@@ -73,6 +76,7 @@ Oid scalar(Scalar s);
 Oid deviceCell(DeviceColumn c, std::uint32_t device);
 Oid demodCell(DemodColumn c, std::uint32_t device, std::uint32_t channel);
 Oid notification(Notification n);
+Oid notificationObject(NotificationObject o);  // with its .0
 
 // TruthValue and the enumerations of the module's textual conventions.
 inline constexpr int kTrue = 1;
@@ -80,6 +84,7 @@ inline constexpr int kFalse = 2;
 inline constexpr int truth(bool b) { return b ? kTrue : kFalse; }
 enum class PollFailure : int { None = 1, NoAnswer = 2, WrongSize = 3, SendFailure = 4 };
 enum class DemodFamily : int { Qpsk = 1, S2 = 2 };
+enum class AlarmSeverity : int { Warning = 1, Critical = 2 };
 
 }  // namespace mib
 }  // namespace vm::snmp

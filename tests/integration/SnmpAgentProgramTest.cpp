@@ -62,10 +62,12 @@ TEST_F(SnmpAgentProgram, DemodulatorTableShowsWhatTheCliReads) {
 }
 
 TEST_F(SnmpAgentProgram, LockLossIsNotifiedOnceAndSoIsItsEnd) {
-    // Channel 2 of each device finds no signal in its status replies 6 to 9: about 2.5 s in, for 2 s.
+    // Channel 2 of each device finds no signal in its status replies 6 to 9: about 2.5 s in, for 2 s. The alarm
+    // policy clears a lock alarm at once here (10 s after the lock is back by default).
+    folder.write("alarms.conf", "[lock]\nclear_delay_s = 0\n");
     QElapsedTimer clock;
     clock.start();
-    startFleet(2, {"--lose-lock", "2:6:4"});
+    startFleet(2, {"--lose-lock", "2:6:4"}, {"--alarms", path("alarms.conf")});
     const QRegularExpression lost("VELMAREN-MIB::demodLockLost.*velmarenDeviceName\\.(\\d) = STRING: dev(\\d).*"
                                   "velmarenDemodLocked\\.(\\d)\\.(\\d) = INTEGER: false");
     const QRegularExpression regained("VELMAREN-MIB::demodLockRegained.*velmarenDemodLocked\\.(\\d)\\.(\\d) = INTEGER: true");
@@ -169,6 +171,8 @@ TEST(VelmarenMib, NamesTranslateToTheAgentsOids) {
         {"velmarenDemodRequiredCN.7.3", demodCell(DemodColumn::RequiredCarrierToNoise, 7, 3)},
         {"velmarenDemodMargin.7.3", demodCell(DemodColumn::Margin, 7, 3)},
         {"velmarenDemodLastLockChange.7.3", demodCell(DemodColumn::LastLockChange, 7, 3)},
+        {"velmarenAlarmSeverity.0", notificationObject(NotificationObject::AlarmSeverity)},
+        {"velmarenAlarmThreshold.0", notificationObject(NotificationObject::AlarmThreshold)},
         {"demodLockLost", notification(Notification::DemodLockLost)},
         {"demodLockRegained", notification(Notification::DemodLockRegained)},
         {"demodMarginLow", notification(Notification::DemodMarginLow)},

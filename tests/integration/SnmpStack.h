@@ -46,14 +46,15 @@ protected:
                                           path(""), environment());
     }
 
-    // velmaren-sim --devices N (plus `simArgs`) and the agent polling them as dev1..devN every half second.
-    void startFleet(int count, QStringList simArgs = {}) {
+    // velmaren-sim --devices N (plus `simArgs`) and the agent (plus `agentArgs`) polling them as dev1..devN every
+    // half second.
+    void startFleet(int count, QStringList simArgs = {}, QStringList agentArgs = {}) {
         sim = std::make_unique<Started>(builtProgram("velmaren-sim"),
                                         QStringList{"--devices", QString::number(count), "--port", QString::number(port)} + simArgs);
         ASSERT_TRUE(sim->firstLine().contains("devices listening on 127.0.0.2"));
         QStringList args{"--interval", "0.5", "--agentx-socket", path("agentx")};
         for (int i = 1; i <= count; ++i) args << "--device" << QString("dev%1=127.0.0.%2:%3").arg(i).arg(i + 1).arg(port);
-        agent = std::make_unique<Started>(builtProgram("velmaren-snmp-agent"), args, path(""), environment());
+        agent = std::make_unique<Started>(builtProgram("velmaren-snmp-agent"), args + agentArgs, path(""), environment());
         ASSERT_TRUE(agent->firstLine().startsWith("velmaren-snmp-agent: serving")) << agent->errors().toStdString();
     }
 

@@ -1,62 +1,28 @@
-// From readings to alarm changes to notifications: each alarm raised and cleared once along a run of polls, and
-// each notification carrying the objects of its OBJECTS clause at the instance of its device and channel.
+// The alarm policy's events as notifications: each with the objects of its OBJECTS clause at the instance of its
+// device and channel, and the values that raised it.
 #include "SnmpFixture.h"
 #include "snmp/Notifications.h"
-#include "snmp/ReadingAlarms.h"
 
 #include <gtest/gtest.h>
 
 namespace vm::test {
 namespace {
 
-using snmp::Alarm;
-using snmp::AlarmChange;
+using alarms::AlarmEvent;
+using alarms::Condition;
 using Reading = headless::StatusReading;
 
+AlarmEvent event(Condition condition, bool raised, std::string device, int channel) {
+    AlarmEvent e;
+    e.transition = raised ? alarms::Transition::Raised : alarms::Transition::Cleared;
+    e.condition = condition;
+    e.device = std::move(device);
+    e.channel = channel;
+    return e;
+}
+
 headless::PollResult lockOn2(bool locked) {
-    return answered(0, [locked](Reading& s) {
-        s.demods[1].locked = locked;
-        if (!locked) s.demods[1].margin.reset();
-    });
-}
-headless::PollResult marginOn3(double db) {
-    return answered(0, [db](Reading& s) { s.demods[2].margin = status::LinkMargin{5.5, db}; });
-}
-
-struct PollRun {
-    const char* what;
-    std::vector<headless::PollResult> polls;
-    std::vector<AlarmChange> changes;
-};
-
-TEST(ReadingAlarms, EachAlarmIsRaisedAndClearedOnce) {
-    const PollRun runs[] = {
-        {"locked, lost, lost, regained",
-         {lockOn2(true), lockOn2(false), lockOn2(false), lockOn2(true)},
-         {{Alarm::LockLost, true, 0, 2}, {Alarm::LockLost, false, 0, 2}}},
-        {"never locked since the start: nothing was lost", {lockOn2(false), lockOn2(false)}, {}},
-        {"a lock lost while the device was silent counts when it answers",
-         {lockOn2(true), silent(0), lockOn2(false)},
-         {{Alarm::LockLost, true, 0, 2}}},
-        {"margin low, wavering under the hysteresis, restored",
-         {marginOn3(3.3), marginOn3(2.9), marginOn3(3.2), marginOn3(2.8), marginOn3(3.49), marginOn3(3.5)},
-         {{Alarm::MarginLow, true, 0, 3}, {Alarm::MarginLow, false, 0, 3}}},
-        {"an unknown margin neither raises nor clears",
-         {marginOn3(2.0), answered(0, [](Reading& s) { s.demods[2].margin.reset(); }), marginOn3(2.0)},
-         {{Alarm::MarginLow, true, 0, 3}}},
-        {"one missed poll is no outage; two are, and the answer ends it",
-         {answered(0), silent(0), answered(0), silent(0), silent(0, headless::Outcome::WrongSize), silent(0),
-          answered(0)},
-         {{Alarm::DeviceDown, true, 0, 0}, {Alarm::DeviceDown, false, 0, 0}}},
-        {"a device never heard from is not down", {silent(0), silent(0), silent(0)}, {}},
-    };
-    for (const PollRun& run : runs) {
-        snmp::ReadingAlarms alarms(1, snmp::AlarmThresholds{});
-        std::vector<AlarmChange> changes;
-        for (const auto& poll : run.polls)
-            for (const AlarmChange& c : alarms.observe(poll)) changes.push_back(c);
-        EXPECT_EQ(changes, run.changes) << run.what;
-    }
+    return answered(0, [locked](Reading& s) { s.demods[1].locked = locked; });
 }
 
 TEST(Notifications, CarryTheirObjectsAtTheInstanceOfDeviceAndChannel) {
@@ -66,29 +32,44 @@ TEST(Notifications, CarryTheirObjectsAtTheInstanceOfDeviceAndChannel) {
     state.record(silent(0), 200);
     const snmp::MibObjects objects(state);
     const std::string d = "1.3.6.1.4.1.32473.1.1.2.1.", m = "1.3.6.1.4.1.32473.1.1.3.1.";
+    const std::string n = "1.3.6.1.4.1.32473.1.1.4.";  // severity and threshold, .0
+    AlarmEvent critical = event(Condition::MarginCritical, true, "rack2", 4);
+    critical.marginDb = -0.44;
+    critical.thresholdDb = 0.0;
     const struct {
-        AlarmChange change;
+        AlarmEvent event;
         std::string trap;
         std::vector<std::string> objects;
     } cases[] = {
-        {{Alarm::LockLost, true, 1, 2}, "1.3.6.1.4.1.32473.1.0.1", {d + "2.2", m + "4.2.2", m + "3.2.2", m + "10.2.2"}},
-        {{Alarm::LockLost, false, 1, 3}, "1.3.6.1.4.1.32473.1.0.2", {d + "2.2", m + "4.2.3", m + "7.2.3"}},
-        {{Alarm::MarginLow, true, 1, 4}, "1.3.6.1.4.1.32473.1.0.3", {d + "2.2", m + "7.2.4", m + "11.2.4", m + "12.2.4"}},
-        {{Alarm::MarginLow, false, 1, 1}, "1.3.6.1.4.1.32473.1.0.4", {d + "2.2", m + "7.2.1", m + "11.2.1", m + "12.2.1"}},
-        {{Alarm::DeviceDown, true, 0, 0}, "1.3.6.1.4.1.32473.1.0.5", {d + "2.1", d + "3.1", d + "5.1", d + "10.1"}},
-        {{Alarm::DeviceDown, false, 1, 0}, "1.3.6.1.4.1.32473.1.0.6", {d + "2.2", d + "3.2", d + "5.2"}},
+        {event(Condition::LockLost, true, "rack2", 2), "1.3.6.1.4.1.32473.1.0.1",
+         {d + "2.2", m + "4.2.2", m + "3.2.2", m + "10.2.2"}},
+        {event(Condition::LockLost, false, "rack2", 3), "1.3.6.1.4.1.32473.1.0.2", {d + "2.2", m + "4.2.3", m + "7.2.3"}},
+        {critical, "1.3.6.1.4.1.32473.1.0.3",
+         {d + "2.2", m + "7.2.4", m + "11.2.4", m + "12.2.4", n + "1.0", n + "2.0"}},
+        {event(Condition::MarginWarning, false, "rack2", 1), "1.3.6.1.4.1.32473.1.0.4",
+         {d + "2.2", m + "7.2.1", m + "11.2.1", m + "12.2.1", n + "1.0"}},
+        {event(Condition::DeviceDown, true, "rack1", 0), "1.3.6.1.4.1.32473.1.0.5",
+         {d + "2.1", d + "3.1", d + "5.1", d + "10.1"}},
+        {event(Condition::DeviceDown, false, "rack2", 0), "1.3.6.1.4.1.32473.1.0.6", {d + "2.2", d + "3.2", d + "5.2"}},
     };
     for (const auto& c : cases) {
-        const snmp::NotificationMessage n = snmp::notificationFor(c.change, objects);
-        EXPECT_EQ(snmp::oidText(n.trapOid), c.trap);
+        const auto message = snmp::notificationFor(c.event, state, objects);
+        ASSERT_TRUE(message) << c.trap;
+        EXPECT_EQ(snmp::oidText(message->trapOid), c.trap);
         std::vector<std::string> oids;
-        for (const snmp::Binding& b : n.objects) oids.push_back(snmp::oidText(b.oid));
+        for (const snmp::Binding& b : message->objects) oids.push_back(snmp::oidText(b.oid));
         EXPECT_EQ(oids, c.objects) << c.trap;
     }
-    const auto down = snmp::notificationFor({Alarm::DeviceDown, true, 0, 0}, objects);
-    EXPECT_EQ(down.objects[0].value, snmp::text("rack1"));
-    EXPECT_EQ(down.objects[2].value, snmp::integer(2));  // up: false
-    EXPECT_EQ(down.objects[3].value, snmp::integer(2));  // last failure: noAnswer
+    const auto down = snmp::notificationFor(event(Condition::DeviceDown, true, "rack1", 0), state, objects);
+    EXPECT_EQ(down->objects[0].value, snmp::text("rack1"));
+    EXPECT_EQ(down->objects[2].value, snmp::integer(2));  // up: false
+    EXPECT_EQ(down->objects[3].value, snmp::integer(2));  // last failure: noAnswer
+    // The margin that raised the alarm, its severity (critical) and threshold.
+    const auto low = snmp::notificationFor(critical, state, objects);
+    EXPECT_EQ(low->objects[3].value, snmp::integer(-4));
+    EXPECT_EQ(low->objects[4].value, snmp::integer(2));
+    EXPECT_EQ(low->objects[5].value, snmp::integer(0));
+    EXPECT_FALSE(snmp::notificationFor(event(Condition::DeviceDown, true, "rack9", 0), state, objects));
 }
 
 TEST(AgentState, KeepsWhenLockLastChangedAcrossSilence) {
