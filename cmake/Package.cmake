@@ -11,7 +11,8 @@ monitors its four QPSK or DVB-S/S2 demodulator boards once or every two\n\
 seconds, programs them from stored parameter sets and keeps everything in\n\
 an INI settings file. The package also holds a command-line tool for\n\
 scripts (velmaren-cli), an exporter of the devices' readings for\n\
-Prometheus with its system service (velmaren-exporter), a device simulator\n\
+Prometheus with its system service (velmaren-exporter), an SNMP AgentX\n\
+subagent serving them to snmpd with its MIB (velmaren-snmp-agent), a device simulator\n\
 (velmaren-sim), a scripted driver of the window (velmaren-drive) and a\n\
 KT-Net dissector for Wireshark.")
 set(CPACK_STRIP_FILES ON)
@@ -20,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vlc, wireshark, prometheus")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vlc, wireshark, prometheus, snmpd")
 # The exporter service's devices file is the administrator's once installed: upgrades keep their edits.
 file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "${VELMAREN_DEVICES_FILE}\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
