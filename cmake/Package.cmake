@@ -12,9 +12,9 @@ seconds, programs them from stored parameter sets and keeps everything in\n\
 an INI settings file. The package also holds a command-line tool for\n\
 scripts (velmaren-cli), an exporter of the devices' readings for\n\
 Prometheus with its system service (velmaren-exporter), an SNMP AgentX\n\
-subagent serving them to snmpd with its MIB (velmaren-snmp-agent), a device simulator\n\
-(velmaren-sim), a scripted driver of the window (velmaren-drive) and a\n\
-KT-Net dissector for Wireshark.")
+subagent serving them through snmpd with its MIB (velmaren-snmp-agent),\n\
+a device simulator (velmaren-sim), a scripted driver of the window\n\
+(velmaren-drive) and a KT-Net dissector for Wireshark.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
