@@ -18,7 +18,7 @@ set(layers
   "snmp"
   "control"
   "sim platform/fake platform/qt"
-  "widgets"
+  "programs widgets"
   "apps")
 
 set(rank 0)

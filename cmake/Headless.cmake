@@ -14,7 +14,7 @@ target_include_directories(velmaren_qtnet PUBLIC
   $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
 
 add_executable(velmaren-cli ${CMAKE_SOURCE_DIR}/apps/velmaren-cli/main.cpp)
-target_link_libraries(velmaren-cli PRIVATE velmaren_headless velmaren_notify velmaren_qtnet)
+target_link_libraries(velmaren-cli PRIVATE velmaren_programs)
 target_compile_definitions(velmaren-cli PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 
 # The exporter's metrics on prometheus-cpp's registry, written out as text by our own serializer.
@@ -34,8 +34,17 @@ add_library(velmaren_http STATIC ${VELMAREN_HTTP_SOURCES})
 target_link_libraries(velmaren_http PUBLIC velmaren_metrics
                       PRIVATE OpenSSL::SSL yaml-cpp ${VELMAREN_CRYPT_LIBRARY} Threads::Threads)
 
+# Each headless program's command line read into a value, by functions the tests call too.
+add_library(velmaren_programs STATIC ${CMAKE_SOURCE_DIR}/src/programs/CliOptions.cpp
+                                     ${CMAKE_SOURCE_DIR}/src/programs/ExporterOptions.cpp
+                                     ${CMAKE_SOURCE_DIR}/src/programs/SnmpAgentOptions.cpp)
+target_link_libraries(velmaren_programs PUBLIC velmaren_http velmaren_notify velmaren_qtnet)
+# The window's and its driver's.
+add_library(velmaren_window_options STATIC ${CMAKE_SOURCE_DIR}/src/programs/WindowOptions.cpp)
+target_link_libraries(velmaren_window_options PUBLIC velmaren_qtnet)
+
 add_executable(velmaren-exporter ${CMAKE_SOURCE_DIR}/apps/velmaren-exporter/main.cpp)
-target_link_libraries(velmaren-exporter PRIVATE velmaren_http velmaren_notify velmaren_qtnet)
+target_link_libraries(velmaren-exporter PRIVATE velmaren_programs)
 target_compile_definitions(velmaren-exporter PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 
 # Tests and benchmarks of the headless side link its libraries; the program tests need the programs built.
@@ -43,7 +52,7 @@ if(TARGET unit_headless)
   target_link_libraries(unit_headless PRIVATE velmaren_http)
 endif()
 if(TARGET unit_commandline)
-  target_link_libraries(unit_commandline PRIVATE velmaren_qtnet)
+  target_link_libraries(unit_commandline PRIVATE velmaren_programs velmaren_window_options)
 endif()
 if(TARGET integration_tests)
   target_link_libraries(integration_tests PRIVATE velmaren_headless)

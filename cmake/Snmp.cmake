@@ -20,7 +20,7 @@ if(NETSNMP_AGENT_FOUND)
   target_link_libraries(velmaren_snmp PUBLIC velmaren_snmp_model PRIVATE netsnmpagent netsnmp)
 
   add_executable(velmaren-snmp-agent ${CMAKE_SOURCE_DIR}/apps/velmaren-snmp-agent/main.cpp)
-  target_link_libraries(velmaren-snmp-agent PRIVATE velmaren_snmp velmaren_notify velmaren_qtnet)
+  target_link_libraries(velmaren-snmp-agent PRIVATE velmaren_snmp velmaren_programs)
   target_compile_definitions(velmaren-snmp-agent PRIVATE VELMAREN_VERSION="${PROJECT_VERSION}")
 else()
   message(WARNING "Net-SNMP's agent library (libsnmp-dev) not found: velmaren-snmp-agent is not built")
@@ -55,4 +55,12 @@ if(TARGET bench_snmp_walk)
   if(TARGET velmaren-snmp-agent)
     add_dependencies(bench_snmp_walk velmaren-sim velmaren-snmp-agent)
   endif()
+endif()
+
+# The agent links no controller of the window either.
+if(VELMAREN_TESTS AND TARGET velmaren-snmp-agent)
+  add_test(NAME SnmpAgentLinksNoController
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/check-no-controller.sh
+                   "$<TARGET_FILE:velmaren-snmp-agent>" $<TARGET_OBJECTS:velmaren_core>)
+  set_tests_properties(SnmpAgentLinksNoController PROPERTIES LABELS unit TIMEOUT 60)
 endif()

@@ -2,6 +2,7 @@
 // would, reading one command a line from standard input and answering one line each.
 #include "widgets/Driver.h"
 #include "platform/qt/CommandLine.h"
+#include "programs/WindowOptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 
 namespace {
 
@@ -30,21 +32,13 @@ const char* kDetails =
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption showOption("show", "Show the window instead of running offscreen.");
-    const QCommandLineOption anyAddressOption("allow-any-address", "Allow datagrams outside 127.0.0.0/8.");
-    const QCommandLineOption settingsFolder(
-        "settings-folder", "Use DIR/Settings/TQ3460a.ini and DIR/Help (default: the working folder).", "DIR");
-    const QCommandLineOption logOption("log", "Append the program's events to FILE as JSON Lines.", "FILE");
-    QCommandLineParser parser;
-    const vm::CommandLineDescription commandLine{"velmaren-drive",
-                                   "Starts the program in the current folder and acts on its window as a user would.",
-                                   {showOption, anyAddressOption, settingsFolder, logOption}, kDetails, false, {}};
-    if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
-    const bool show = parser.isSet(showOption), anyAddress = parser.isSet(anyAddressOption);
-    const std::string logFile =
-        parser.isSet(logOption) ? QDir().absoluteFilePath(parser.value(logOption)).toStdString() : std::string();
-    if (parser.isSet(settingsFolder)) {
-        const QString folder = parser.value(settingsFolder);
+    const auto parsed = vm::programs::parseDriveOptions(vm::argumentList(argc, argv), kDetails);
+    if (const int* exitStatus = std::get_if<int>(&parsed)) return *exitStatus;
+    const vm::programs::WindowOptions& options = std::get<vm::programs::WindowOptions>(parsed);
+    const bool show = options.show, anyAddress = options.anyAddress;
+    const std::string& logFile = options.logFile;
+    if (!options.settingsFolder.empty()) {
+        const QString folder = QString::fromStdString(options.settingsFolder);
         if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
             std::fprintf(stderr, "velmaren-drive: cannot use the settings folder %s\n", qPrintable(folder));
             return 1;

@@ -4,19 +4,18 @@
 #include "SubagentLoop.h"
 
 #include "headless/AlarmFeed.h"
-#include "headless/ExporterConfig.h"
 #include "headless/Poller.h"
 #include "headless/TimeSource.h"
-#include "platform/qt/CommandLine.h"
 #include "notify/ProgramAlarms.h"
+#include "platform/qt/CommandLine.h"
 #include "platform/qt/QtPlatform.h"
+#include "programs/SnmpAgentOptions.h"
 #include "snmp/AgentState.h"
 #include "snmp/MibObjects.h"
 #include "snmp/Notifications.h"
 #include "snmp/Subagent.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -25,6 +24,7 @@
 
 #include <iostream>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -32,21 +32,7 @@ using namespace vm::headless;
 using namespace vm::snmp;
 
 constexpr int kExitCannotServe = 1;
-
-vm::CommandLineDescription commandLine;
-
-int usageError(const std::string& message) { return vm::usageError(commandLine, QString::fromStdString(message)); }
-
-const QString kDetails =
-    "The agent registers VELMAREN-MIB (enterprises.32473.1) with the master agent over AgentX: configure\n"
-    "snmpd with 'master agentx' and the same socket. Its objects are read-only. Notifications (demodLockLost,\n"
-    "demodLockRegained, demodMarginLow, demodMarginRestored, deviceDown, deviceUp) go out through the master\n"
-    "agent, to the sinks its trap2sink, informsink and trapsess lines name, when the alarm policy raises or\n"
-    "clears an alarm: its thresholds and delays come from the alarms file (--alarms), which may also name\n"
-    "further notifications, as for velmaren-exporter. When the master agent goes away the agent goes on\n"
-    "polling and connects again every 5 s.\n"
-    "\n"
-    "Exit status: 1 when a UDP port cannot be opened or the agent library does not start, 2 for a usage error.\n";
+constexpr int kExitUsageError = 2;
 
 // SIGTERM (systemd stopping the service) and SIGINT end the event loop, so the agent closes its AgentX session
 // and removes its state folder on the way out.
@@ -68,60 +54,32 @@ void quitOnSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption device("device", "A device to poll, NAME=ADDR:PORT (repeatable).", "NAME=ADDR:PORT");
-    const QCommandLineOption config("config", "A file of devices, one NAME=ADDR:PORT a line ('#' comments).", "FILE");
-    const QCommandLineOption interval("interval", "Seconds between polls (default 2).", "S", "2");
-    const QCommandLineOption socket("agentx-socket",
-                                    "The master agent's AgentX socket: a path, unix:PATH or tcp:ADDR:PORT\n"
-                                    "(default the system's, /var/agentx/master).",
-                                    "ADDR");
-    const QCommandLineOption alarms("alarms", "Alarm thresholds, delays and notifications (an alarms file).", "FILE");
-    const QCommandLineOption log("log", "Append alarm events to FILE as JSON Lines.", "FILE");
-    const QCommandLineOption syslog("syslog", "Alarm events to syslog, facility user, daemon or local0..local7.",
-                                    "FACILITY");
-    QCommandLineParser parser;
-    commandLine.program = "velmaren-snmp-agent";
-    commandLine.summary = "Polls rack devices over KT-Net and serves them to snmpd as an AgentX subagent.";
-    commandLine.options = {device, config, interval, socket, alarms, log, syslog};
-    commandLine.details = kDetails;
-    if (const auto exitCode = vm::readCommandLine(parser, commandLine, argc, argv)) return *exitCode;
+    const vm::programs::OptionsOrExit<vm::programs::SnmpAgentOptions> parsed =
+        vm::programs::parseSnmpAgentOptions(vm::argumentList(argc, argv));
+    if (const int* exitStatus = std::get_if<int>(&parsed)) return *exitStatus;
+    const vm::programs::SnmpAgentOptions& options = std::get<vm::programs::SnmpAgentOptions>(parsed);
+    const std::vector<DeviceConfig>& devices = options.devices;
     QCoreApplication app(argc, argv);
-
-    std::optional<DeviceFile> file;
-    if (parser.isSet(config)) {
-        QFile f(parser.value(config));
-        if (!f.open(QIODevice::ReadOnly)) return usageError("cannot read " + parser.value(config).toStdString());
-        file = DeviceFile{parser.value(config).toStdString(), f.readAll().toStdString()};
-    }
-    std::vector<std::string> entries;
-    for (const QString& entry : parser.values(device)) entries.push_back(entry.toStdString());
     std::string error;
-    const auto devices = deviceList(file, entries, &error);
-    if (!devices) return usageError(error);
-    bool ok = false;
-    const double seconds = parser.value(interval).toDouble(&ok);
-    if (!ok || seconds < 0.5 || seconds > 3600) return usageError("--interval takes 0.5 to 3600 seconds");
-    SubagentOptions options;
-    if (parser.isSet(socket)) {
-        options.socket = parser.value(socket).toStdString();
-        if (options.socket.empty()) return usageError("--agentx-socket is empty");
-    }
 
     vm::QtTimerFactory timers;
     SystemTimeSource time;
-    const vm::notify::AlarmOptions alarmOptions{parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
-                                                parser.value(log).toStdString()};
     const auto alarming = vm::notify::ProgramAlarms::create(
-        alarmOptions, timers, [&time] { return time.utcMs(); }, "velmaren-snmp-agent",
+        options.alarms, timers, [&time] { return time.utcMs(); }, "velmaren-snmp-agent",
         [](const std::string& line) { std::cerr << "velmaren-snmp-agent: " + line + "\n" << std::flush; }, &error);
-    if (!alarming) return usageError(error);
+    if (!alarming) {
+        std::cerr << "velmaren-snmp-agent: " << error << std::endl;
+        return kExitUsageError;
+    }
 
     quitOnSignals();
-    const int intervalMs = static_cast<int>(seconds * 1000);
-    AgentState state(*devices, intervalMs, vm::programVersion().toStdString());
+    const int intervalMs = static_cast<int>(options.intervalSeconds * 1000);
+    AgentState state(devices, intervalMs, vm::programVersion().toStdString());
     const MibObjects objects(state);
     Subagent agent(objects);
-    if (!agent.start(options, &error)) {
+    SubagentOptions subagent;
+    subagent.socket = options.agentxSocket;
+    if (!agent.start(subagent, &error)) {
         std::cerr << "velmaren-snmp-agent: " << error << std::endl;
         return kExitCannotServe;
     }
@@ -131,11 +89,11 @@ int main(int argc, char** argv) {
         if (const auto message = notificationFor(e, state, objects)) agent.send(*message);
     });
     vm::QtNetwork network;
-    Poller poller(network, timers, time, *devices, intervalMs);
+    Poller poller(network, timers, time, devices, intervalMs);
     poller.onResult = [&](const PollResult& r) {
         // The table first: a notification the policy raises on this poll carries its values.
         state.record(r, agent.uptimeTicks());
-        feedPolicy(alarming->policy(), (*devices)[r.index].name, r.reading ? &*r.reading : nullptr);
+        feedPolicy(alarming->policy(), devices[r.index].name, r.reading ? &*r.reading : nullptr);
     };
     if (!poller.start(&error)) {
         std::cerr << "velmaren-snmp-agent: " << error << std::endl;
@@ -143,7 +101,7 @@ int main(int argc, char** argv) {
     }
     loop.turn();
     std::cout << "velmaren-snmp-agent: serving " << oidText(mib::root()) << " over AgentX "
-              << (options.socket.empty() ? std::string("(the system's socket)") : options.socket) << ", polling "
-              << devices->size() << " device(s) every " << seconds << " s" << std::endl;
+              << (options.agentxSocket.empty() ? std::string("(the system's socket)") : options.agentxSocket)
+              << ", polling " << devices.size() << " device(s) every " << options.intervalSeconds << " s" << std::endl;
     return QCoreApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "headless/DeviceClient.h"
 
 #include <charconv>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -91,14 +92,20 @@ bool checkDevices(const std::vector<DeviceConfig>& devices, std::string* error) 
     return true;
 }
 
-std::optional<std::vector<DeviceConfig>> deviceList(const std::optional<DeviceFile>& file,
+std::optional<std::vector<DeviceConfig>> deviceList(const std::string& configPath,
                                                     const std::vector<std::string>& entries, std::string* error) {
     std::vector<DeviceConfig> devices;
     std::string why;
-    if (file) {
-        const auto fromFile = parseDeviceFile(file->content, &why);
+    if (!configPath.empty()) {
+        std::ifstream in(configPath, std::ios::binary);
+        std::ostringstream content;
+        if (!in || !(content << in.rdbuf())) {
+            if (error) *error = "cannot read " + configPath;
+            return std::nullopt;
+        }
+        const auto fromFile = parseDeviceFile(content.str(), &why);
         if (!fromFile) {
-            if (error) *error = file->name + ": " + why;
+            if (error) *error = configPath + ": " + why;
             return std::nullopt;
         }
         devices = *fromFile;

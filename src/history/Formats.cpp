@@ -12,7 +12,7 @@ namespace vm::history {
 
 const char* const kHistoryCsvHeader =
     "time (ISO 8601 UTC),channel,name,family,locked,lock alarm,input level (dBm; S2),input level (0..255; QPSK),"
-    "C/N (dB; S2),SNR (dB; QPSK),BER";
+    "C/N (dB; S2),SNR (dB; QPSK),BER,link margin (dB)";
 
 std::string isoUtc(std::int64_t timeMs) {
     std::int64_t seconds = timeMs / 1000;
@@ -67,7 +67,8 @@ void writeHistoryCsv(std::ostream& out, const Recorder& recorder, int only) {
             out << isoUtc(s.timeMs) << ',' << ch << ',' << csvField(recorder.nameAt(ch, s.timeMs)) << ','
                 << familyName(s.family) << ',' << (s.locked ? 1 : 0) << ',' << (s.alarm ? 1 : 0) << ','
                 << (s2 ? level : "") << ',' << (s2 ? "" : level) << ',' << (s2 ? quality : "") << ','
-                << (s2 ? "" : quality) << ',' << csvNumber(s.ber) << "\r\n";
+                << (s2 ? "" : quality) << ',' << csvNumber(s.ber) << ','
+                << (s.margin() ? csvNumber(*s.margin()) : std::string()) << "\r\n";
         }
     }
 }

@@ -1,8 +1,21 @@
 #include "history/Sample.h"
 
 #include "platform/Latin1.h"
+#include "status/LinkMargin.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vm::history {
+namespace {
+
+std::int16_t centiDb(const std::optional<status::LinkMargin>& m) {
+    if (!m) return Sample::kNoMargin;
+    // Margins beyond +-327 dB are no measurement; they are kept at the ends of the range.
+    return static_cast<std::int16_t>(std::clamp(std::lround(m->marginDb * 100.0), -32767L, 32767L));
+}
+
+}  // namespace
 
 Sample sampleOf(const status::QpskReading& r, std::int64_t timeMs) {
     Sample s;
@@ -13,6 +26,7 @@ Sample sampleOf(const status::QpskReading& r, std::int64_t timeMs) {
     s.ber = static_cast<float>(r.inputBer);
     s.locked = r.carrierLocked && r.synced;
     s.standby = r.standby;
+    s.marginCentiDb = centiDb(status::linkMargin(r));
     return s;
 }
 
@@ -25,6 +39,7 @@ Sample sampleOf(const status::S2Reading& r, std::int64_t timeMs) {
     s.ber = static_cast<float>(r.bitErrorRate);
     s.locked = r.locked;
     s.standby = r.standby;
+    s.marginCentiDb = centiDb(status::linkMargin(r));
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "status/S2Reading.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vm::history {
@@ -17,9 +18,17 @@ struct Sample {
     float quality = 0;        // S2: C/N in dB; QPSK: SNR in dB
     float ber = 0;            // S2: bit error ratio; QPSK: input BER (before Viterbi)
     Family family = Family::S2;
-    bool locked = false;
-    bool standby = false;
-    bool alarm = false;       // inside a period of lost lock that followed a lock
+    bool locked : 1 = false;
+    bool standby : 1 = false;
+    bool alarm : 1 = false;   // inside a period of lost lock that followed a lock
+    // The link margin in hundredths of a dB (status/LinkMargin.h); kNoMargin while unknown.
+    std::int16_t marginCentiDb = kNoMargin;
+
+    static constexpr std::int16_t kNoMargin = INT16_MIN;
+    std::optional<double> margin() const {
+        if (marginCentiDb == kNoMargin) return std::nullopt;
+        return marginCentiDb / 100.0;
+    }
 };
 static_assert(sizeof(Sample) <= 24, "the ring's memory estimate assumes 24 bytes a sample");
 

@@ -68,9 +68,6 @@ View::View(ComponentModel& model, std::set<std::string> deferredRoots)
 View::~View() {
     // Hidden first, the window goes in one step: its widgets are no longer shown one by one as they go.
     main_->hide();
-    delete about_;
-    delete formR_;
-    delete main_;
 }
 
 QObject* View::builtWidget(const std::string& name) const {
@@ -135,7 +132,7 @@ void View::placeInOrder(const Component& root) {
     // Tab order is the order of building: now that the parents list their children in model order
     // again, the chain is laid along them.
     std::vector<QWidget*> order;
-    collectInOrder(main_, order);
+    collectInOrder(main_.get(), order);
     QWidget* previous = nullptr;
     for (QWidget* x : order) {
         if (x->focusPolicy() == Qt::NoFocus || x->focusProxy()) continue;
@@ -157,21 +154,21 @@ QObject* View::create(Component& c) {
     switch (c.kind()) {
     case Kind::Window:
         if (c.name() == "FormQ") {
-            main_ = new MainFrame;
+            main_ = std::make_unique<MainFrame>();
             main_->setWindowIcon(programIcon());
-            client_ = new QWidget(main_);
+            client_ = new QWidget(main_.get());
             client_->setFixedSize(g.width, g.height);
             main_->setCentralWidget(client_);
-            return main_;
+            return main_.get();
         }
         if (c.name() == "AboutBox") {
-            about_ = new AboutDialog(main_);
+            about_ = new AboutDialog(main_.get());
             about_->setModal(false);
             about_->setFixedSize(g.width, g.height);
             return about_;
         }
-        formR_ = new QWidget;
-        return formR_;
+        formR_ = std::make_unique<QWidget>();
+        return formR_.get();
     case Kind::Menu:
         if (c.parent() == "FormQ") return main_->menuBar();
         return main_->menuBar()->addMenu(QString());

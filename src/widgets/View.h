@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ public:
     explicit View(ComponentModel& model, std::set<std::string> deferredRoots = {});
     ~View();
 
-    MainFrame* mainWindow() const { return main_; }
+    MainFrame* mainWindow() const { return main_.get(); }
     // The widget (or menu action) of a component, built now if its part was deferred; nullptr for
     // unknown names.
     QObject* widget(const std::string& name);
@@ -47,9 +48,11 @@ private:
     ComponentModel& model_;
     std::set<std::string> deferredRoots_;
     std::map<std::string, std::string> deferredPart_;  // component -> its deferred root, while unbuilt
-    MainFrame* main_ = nullptr;
+    // The two top-level windows; every other widget is a child of one of them (the About dialog of the main
+    // window) and goes with it.
+    std::unique_ptr<MainFrame> main_;
+    std::unique_ptr<QWidget> formR_;
     AboutDialog* about_ = nullptr;
-    QWidget* formR_ = nullptr;
     QWidget* client_ = nullptr;
     std::map<std::string, QObject*> widgets_;
 };

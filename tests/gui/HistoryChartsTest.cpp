@@ -4,9 +4,11 @@
 #include "widgets/history/HistoryWindow.h"
 #include "widgets/history/SignalChart.h"
 #include "history/Periods.h"
+#include "status/LinkMargin.h"
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -30,6 +32,8 @@ status::S2Reading s2(bool locked, double levelDbm = -40) {
     r.inputLevelDbm = levelDbm;
     r.carrierToNoiseDb = locked ? 9.5 : 0;
     r.bitErrorRate = 2e-5;
+    r.standard = status::S2Standard::DvbS2;
+    r.modcod = 5;  // QPSK 3/5: 2.23 dB needed, a margin of 7.27 dB
     return r;
 }
 
@@ -38,6 +42,7 @@ status::QpskReading qpsk(int level) {
     r.carrierLocked = r.synced = true;
     r.inputLevel0To255 = level;
     r.snrDb = 7;
+    r.codeRate = status::CodeRateFraction{3, 4};  // 6.91 dB needed, a margin of 0.09 dB
     return r;
 }
 
@@ -71,6 +76,7 @@ struct History {
         for (QAbstractSeries* s : c->chart()->series()) {
             auto* line = qobject_cast<QLineSeries*>(s);
             if (!line || s->type() != QAbstractSeries::SeriesTypeLine || line->count() == 0) continue;
+            if (!line->name().startsWith("Ch ")) continue;  // the margin chart's threshold lines
             auto& list = out[line->name().section(' ', 1, 1).toInt()];
             list.push_back({line->at(0).x(), line->at(line->count() - 1).x()});
             for (const QPointF& p : line->points()) times.push_back(p.x());
@@ -198,7 +204,10 @@ TEST(HistoryCharts, EveryOutageBreaksEachLineAndIsShadedOnce) {
             std::vector<double> points;
             const std::map<int, std::vector<Piece>> lines = History::pieces(chart, points);
             EXPECT_EQ(lines.size(), 4u) << where;
+            // The margin line also breaks where the margin is unknown (channel 2 unlocked).
+            const bool marginBreaksMore = chart->objectName() == "historyMarginChart" && std::string(c.steps).find('u') != std::string::npos;
             for (const auto& [ch, list] : lines) {
+                if (marginBreaksMore && ch == 2) continue;
                 // Each break between two pieces holds exactly one outage, and every outage between the first
                 // point and the last is such a break.
                 std::size_t inside = 0;
@@ -247,6 +256,38 @@ TEST(HistoryCharts, ManyOutagesAreJoinedIntoFewerBands) {
     }
     for (double x : points)
         for (const Period& b : bands) EXPECT_FALSE(x > b.fromMs && x < b.toMs);
+}
+
+// The margin chart: each channel's margin as the core computes it, a break while it is unknown (channel 2
+// unlocked), and the two threshold lines across the whole time axis inside the value axis.
+TEST(HistoryCharts, MarginLinesBreakWhileUnknownBetweenThresholdLines) {
+    History t;
+    t.run("rruurr");
+    t.window.show();
+    t.settle();
+    SignalChart* chart = t.window.charts()[2];
+    ASSERT_EQ(chart->objectName(), "historyMarginChart");
+    std::vector<double> times;
+    const std::map<int, std::vector<Piece>> lines = History::pieces(chart, times);
+    EXPECT_EQ(lines.at(2).size(), 2u);
+    EXPECT_EQ(lines.at(3).size(), 1u);
+    auto* axis = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).first());
+    ASSERT_NE(axis, nullptr);
+    for (QAbstractSeries* s : chart->chart()->series()) {
+        auto* line = qobject_cast<QLineSeries*>(s);
+        if (!line) continue;
+        if (line->name().startsWith("Ch 1")) EXPECT_NEAR(line->at(0).y(), status::linkMargin(qpsk(90))->marginDb, 1e-9);
+        if (line->name().startsWith("Ch 3")) EXPECT_NEAR(line->at(0).y(), status::linkMargin(s2(true))->marginDb, 1e-9);
+        if (!line->name().startsWith("margin ")) continue;
+        ASSERT_EQ(line->count(), 2) << line->name().toStdString();
+        const double y = line->name() == "margin warning" ? 1.0 : 0.0;
+        EXPECT_EQ(line->at(0).y(), y);
+        EXPECT_EQ(line->at(1).y(), y);
+        auto* time = qobject_cast<QDateTimeAxis*>(chart->chart()->axes(Qt::Horizontal).first());
+        EXPECT_EQ(line->at(0).x(), time->min().toMSecsSinceEpoch());
+        EXPECT_EQ(line->at(1).x(), time->max().toMSecsSinceEpoch());
+        EXPECT_TRUE(axis->min() < y && y < axis->max());
+    }
 }
 
 }  // namespace

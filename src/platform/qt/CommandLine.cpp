@@ -76,8 +76,17 @@ int usageError(const CommandLineDescription& commandLine, const QString& problem
 }
 
 std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineDescription& commandLine, int argc, char** argv) {
+    return readCommandLine(parser, commandLine, argumentList(argc, argv));
+}
+
+QStringList argumentList(int argc, char** argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineDescription& commandLine,
+                                   const QStringList& args) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(commandLine.options);
     parser.addOption(kHelp);

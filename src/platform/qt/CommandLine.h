@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -35,6 +36,11 @@ QString programVersion();
 // Parses argv into `parser`. Returns the exit code when the program should end now: 0 after
 // --help or --version, 2 after a usage line for an unknown option or a stray argument.
 std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineDescription& commandLine, int argc, char** argv);
+// The same for the arguments as a list, the program's name first.
+std::optional<int> readCommandLine(QCommandLineParser& parser, const CommandLineDescription& commandLine,
+                                   const QStringList& args);
+// argv as a list.
+QStringList argumentList(int argc, char** argv);
 
 // The generated --help text: usage line, summary, one line per option, commands, details.
 QString helpText(const CommandLineDescription& commandLine);

@@ -13,6 +13,9 @@ inline const std::array<QColor, 4> kChannelColours{QColor(31, 119, 180), QColor(
 inline const QColor kNoLockShade(128, 128, 128, 50);
 inline const QColor kLockLostShade(230, 0, 0, 60);
 inline const QColor kNoAnswerShade(40, 110, 230, 40);
+// The margin chart's threshold lines.
+inline const QColor kMarginWarningLine(230, 150, 0);
+inline const QColor kMarginCriticalLine(200, 0, 0);
 
 // A shade as the legend's background shows it: blended over white, as the charts' plot areas are.
 inline QColor onWhite(const QColor& shade) {

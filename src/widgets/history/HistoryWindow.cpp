@@ -76,15 +76,20 @@ HistoryWindow::HistoryWindow(const history::Recorder& recorder,
                       .arg(kChannelColours[static_cast<std::size_t>(ch - 1)].name())
                       .arg(ch);
     legend += "&nbsp;solid: S2, dashed: QPSK&nbsp;&nbsp; " + legendShade(kLockLostShade, "lock lost") + " " +
-              legendShade(kNoLockShade, "no lock") + " " + legendShade(kNoAnswerShade, "no answer");
+              legendShade(kNoLockShade, "no lock") + " " + legendShade(kNoAnswerShade, "no answer") +
+              QString("&nbsp;&nbsp; <span style='color:%1'>&middot;&middot;&middot; margin warning</span> "
+                      "<span style='color:%2'>&middot;&middot;&middot; critical</span>")
+                  .arg(kMarginWarningLine.name(), kMarginCriticalLine.name());
     auto* legendLabel = new QLabel(legend);
     legendLabel->setTextFormat(Qt::RichText);
+    legendLabel->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(legendLabel);
-    charts_ = {new SignalChart(Quantity::Level), new SignalChart(Quantity::Quality), new SignalChart(Quantity::Ber)};
-    const char* chartNames[] = {"historyLevelChart", "historyQualityChart", "historyBerChart"};
+    charts_ = {new SignalChart(Quantity::Level), new SignalChart(Quantity::Quality), new SignalChart(Quantity::Margin),
+               new SignalChart(Quantity::Ber)};
+    const char* chartNames[] = {"historyLevelChart", "historyQualityChart", "historyMarginChart", "historyBerChart"};
     std::vector<QChart*> charts;
     for (std::size_t i = 0; i < charts_.size(); ++i) {
         charts_[i]->setObjectName(chartNames[i]);
@@ -186,7 +191,7 @@ int HistoryWindow::shadedPeriods() const { return shaded_; }
 
 int HistoryWindow::outagesShown() const { return outagesShown_; }
 
-std::array<SignalChart*, 3> HistoryWindow::charts() const { return charts_; }
+std::array<SignalChart*, 4> HistoryWindow::charts() const { return charts_; }
 
 bool HistoryWindow::exportCsv(const std::string& path, std::string* error) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

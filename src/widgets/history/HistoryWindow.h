@@ -43,7 +43,7 @@ public:
     int shadedPeriods() const;
     int outagesShown() const;
     // Level, C/N and BER, top to bottom.
-    std::array<SignalChart*, 3> charts() const;
+    std::array<SignalChart*, 4> charts() const;
     std::string lastExportError() const { return exportError_; }
     std::function<void(const std::string&)> reportError;
 
@@ -59,7 +59,7 @@ private:
     QPushButton* export_;
     QTimer* redrawSoon_;
     QTimer* whileSilent_;
-    std::array<SignalChart*, 3> charts_{};
+    std::array<SignalChart*, 4> charts_{};
     int spanSeconds_ = 300;
     int shaded_ = 0;
     int outagesShown_ = 0;

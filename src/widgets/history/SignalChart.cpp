@@ -28,8 +28,26 @@ double valueOf(const Sample& s, Quantity q) {
     case Quantity::Level: return s.level;
     case Quantity::Quality: return s.quality;
     case Quantity::Ber: return std::clamp<double>(s.ber, kBerFloor, kBerCeiling);
+    case Quantity::Margin: return s.margin().value_or(0.0);
     }
     return 0;
+}
+
+// Readings the quantity has a value for: a margin is unknown while the demodulator is not locked or its code has
+// no reference figure, and the line breaks there.
+bool hasValue(const Sample& s, Quantity q) { return q != Quantity::Margin || s.margin().has_value(); }
+
+// The parts of a run with a value, in order.
+std::vector<history::Run> valuedParts(const history::SignalRing& ring, history::Run run, Quantity q) {
+    std::vector<history::Run> parts;
+    std::size_t i = run.begin;
+    while (i < run.end) {
+        while (i < run.end && !hasValue(ring.at(i), q)) ++i;
+        const std::size_t begin = i;
+        while (i < run.end && hasValue(ring.at(i), q)) ++i;
+        if (begin < i) parts.push_back({begin, i});
+    }
+    return parts;
 }
 
 // A step line at the top of the axis inside the periods and at its bottom elsewhere.
@@ -51,10 +69,10 @@ void fill(QAreaSeries* area, const std::vector<Period>& periods, qint64 from, qi
 SignalChart::SignalChart(Quantity q) : quantity_(q) {
     auto* chart = new QChart;
     chart->setMargins(QMargins(4, 4, 4, 4));
-    chart->legend()->hide();  // one legend for the three charts, above them
+    chart->legend()->hide();  // one legend for the charts, above them
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
-    setMinimumHeight(150);
+    setMinimumHeight(110);
 
     time_ = new QDateTimeAxis;
     time_->setFormat("HH:mm:ss");
@@ -69,7 +87,7 @@ SignalChart::SignalChart(Quantity q) : quantity_(q) {
         left_ = log;
     } else {
         auto* axis = new QValueAxis;
-        axis->setTitleText(q == Quantity::Level ? "Level dBm (S2)" : "C/N, SNR dB");
+        axis->setTitleText(q == Quantity::Level ? "Level dBm (S2)" : q == Quantity::Margin ? "Margin dB" : "C/N, SNR dB");
         left_ = axis;
     }
     chart->addAxis(left_, Qt::AlignLeft);
@@ -88,6 +106,27 @@ SignalChart::SignalChart(Quantity q) : quantity_(q) {
     unlocked_ = shading(kNoLockShade, "no lock");
     alarm_ = shading(kLockLostShade, "lock lost");
     outage_ = shading(kNoAnswerShade, "no answer");
+    if (q == Quantity::Margin) {
+        auto threshold = [this](QColor colour, const QString& name) {
+            auto* line = new QLineSeries;
+            line->setName(name);
+            QPen pen(colour);
+            pen.setWidthF(1.2);
+            pen.setStyle(Qt::DotLine);
+            line->setPen(pen);
+            this->chart()->addSeries(line);
+            line->attachAxis(time_);
+            line->attachAxis(left_);
+            return line;
+        };
+        warningLine_ = threshold(kMarginWarningLine, "margin warning");
+        criticalLine_ = threshold(kMarginCriticalLine, "margin critical");
+    }
+}
+
+void SignalChart::setThresholds(double warningDb, double criticalDb) {
+    warningDb_ = warningDb;
+    criticalDb_ = criticalDb;
 }
 
 QAreaSeries* SignalChart::shading(QColor colour, const QString& name) {
@@ -121,7 +160,15 @@ int SignalChart::plotChannel(const history::SignalRing& ring, int channel, qint6
     const std::size_t count = ring.size() - first;
     const std::size_t stride = std::max<std::size_t>(1, (count + kMaxPointsPerLine - 1) / kMaxPointsPerLine);
     int points = 0;
-    for (const history::Run& run : history::unbrokenRuns(ring, first, gaps)) {
+    for (const history::Run& run : history::unbrokenRuns(ring, first, gaps))
+        for (const history::Run& part : valuedParts(ring, run, quantity_))
+            points += plotPiece(ring, channel, part, stride, lo, hi);
+    return points;
+}
+
+int SignalChart::plotPiece(const history::SignalRing& ring, int channel, history::Run run, std::size_t stride,
+                           double& lo, double& hi) {
+    {
         const Family family = ring.at(run.begin).family;
         QList<QPointF> line;
         auto add = [&](std::size_t i) {
@@ -143,13 +190,13 @@ int SignalChart::plotChannel(const history::SignalRing& ring, int channel, qint6
         if (family == Family::Qpsk) pen.setStyle(Qt::DashLine);
         s->setPen(pen);
         s->setBrush(pen.color());
-        const char* what = quantity_ == Quantity::Quality ? (family == Family::S2 ? " C/N" : " SNR") : "";
+        const char* what = quantity_ == Quantity::Quality ? (family == Family::S2 ? " C/N" : " SNR")
+                           : quantity_ == Quantity::Margin ? " margin" : "";
         s->setName(QString("Ch %1 %2%3").arg(channel).arg(history::familyName(family)).arg(what));
         s->replace(line);
         s->setPointsVisible(line.size() == 1);  // a reading alone between two gaps shows as a dot
-        points += static_cast<int>(line.size());
+        return static_cast<int>(line.size());
     }
-    return points;
 }
 
 int SignalChart::plot(const history::Recorder& recorder, const std::vector<int>& channels, qint64 from, qint64 to,
@@ -173,6 +220,10 @@ int SignalChart::plot(const history::Recorder& recorder, const std::vector<int>&
         bottom = std::floor(lo - 2);
         top = std::ceil(hi + 2);
         if (quantity_ == Quantity::Quality) bottom = std::min(bottom, 0.0);
+        if (quantity_ == Quantity::Margin) {  // both threshold lines always in sight
+            bottom = std::min(bottom, std::floor(criticalDb_ - 1));
+            top = std::max(top, std::ceil(warningDb_ + 1));
+        }
         axis->setRange(bottom, top);
         axis->applyNiceNumbers();
         bottom = axis->min();
@@ -181,6 +232,10 @@ int SignalChart::plot(const history::Recorder& recorder, const std::vector<int>&
     fill(unlocked_, shaded.unlocked, from, to, bottom, top);
     fill(alarm_, shaded.alarms, from, to, bottom, top);
     fill(outage_, shaded.outages, from, to, bottom, top);
+    if (warningLine_) {
+        warningLine_->replace({QPointF(from, warningDb_), QPointF(to, warningDb_)});
+        criticalLine_->replace({QPointF(from, criticalDb_), QPointF(to, criticalDb_)});
+    }
     return points;
 }
 

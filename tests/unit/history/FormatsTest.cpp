@@ -75,6 +75,7 @@ TEST(HistoryCsv, ReadsBackWithQuotesCommasTimesAndUnits) {
     q.inputLevel0To255 = 87;
     q.snrDb = 7.25;
     q.inputBer = 1e-4;
+    q.codeRate = status::CodeRateFraction{1, 2};  // 4.15 dB needed
     recorder.recordReadings(
         {q, s2Named("Sat \"A\", east\xE9", true), s2Named("Line\r\nbreak", true), s2Named("", true)});
     now += 2000;
@@ -88,11 +89,11 @@ TEST(HistoryCsv, ReadsBackWithQuotesCommasTimesAndUnits) {
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[0], (Row{"time (ISO 8601 UTC)", "channel", "name", "family", "locked", "lock alarm",
                             "input level (dBm; S2)", "input level (0..255; QPSK)", "C/N (dB; S2)", "SNR (dB; QPSK)",
-                            "BER"}));
+                            "BER", "link margin (dB)"}));
     for (const Row& r : rows) EXPECT_EQ(r.size(), rows[0].size());
-    EXPECT_EQ(rows[1], (Row{"2026-12-08T10:00:00.000Z", "1", "", "QPSK", "1", "0", "", "87", "", "7.25", "1e-04"}));
+    EXPECT_EQ(rows[1], (Row{"2026-12-08T10:00:00.000Z", "1", "", "QPSK", "1", "0", "", "87", "", "7.25", "1e-04", "3.1"}));
     EXPECT_EQ(rows[3], (Row{"2026-12-08T10:00:00.000Z", "2", "Sat \"A\", east\xC3\xA9", "S2", "1", "0", "-41", "",
-                            "9.75", "", "2.5e-07"}));
+                            "9.75", "", "2.5e-07", ""}));  // a code without a figure: no margin
     EXPECT_EQ(rows[4][0], "2026-12-08T10:00:02.000Z");
     EXPECT_EQ(rows[4][2], "renamed");
     EXPECT_EQ(rows[4][4], "0");

@@ -1,0 +1,80 @@
+#include "programs/ExporterOptions.h"
+
+#include "platform/qt/CommandLine.h"
+
+#include <string>
+
+namespace vm::programs {
+namespace {
+
+using namespace vm::headless;
+
+vm::CommandLineDescription commandLine;
+
+int usageError(const std::string& message) { return vm::usageError(commandLine, QString::fromStdString(message)); }
+
+const QString kDetails =
+    "Endpoints:\n"
+    "  /metrics  the readings in Prometheus's text format (GET or HEAD)\n"
+    "  /         a page linking /metrics\n"
+    "Any other path answers 404 and any other method 405. The web configuration file (the format the Prometheus\n"
+    "exporters share) turns on HTTPS (tls_server_config: cert_file, key_file, min_version, max_version) and basic\n"
+    "authentication (basic_auth_users: user: bcrypt hash).\n"
+    "\n"
+    "Alarms (lock lost, link margin low, device not answering) follow the alarms file (--alarms), or its\n"
+    "defaults, and go to the event file (--log), syslog (--syslog or the file), and the webhook and command the\n"
+    "file names; velmaren_notifications_dropped_total counts those lost.\n"
+    "A device that stops answering, and one that answers again, gets a line on standard error.\n"
+    "Listening beyond 127.0.0.0/8 without passwords, or with passwords but without TLS, gives a warning.\n"
+    "Exit status: 1 when the server cannot start (address in use, certificate or key unusable) or a UDP port\n"
+    "cannot be opened, 2 for a usage error.\n";
+
+}  // namespace
+
+OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
+    const QCommandLineOption device("device", "A device to poll, NAME=ADDR:PORT (repeatable).", "NAME=ADDR:PORT");
+    const QCommandLineOption config("config", "A file of devices, one NAME=ADDR:PORT a line ('#' comments).", "FILE");
+    const QCommandLineOption interval("interval", "Seconds between polls (default 2).", "S", "2");
+    const QCommandLineOption listen("listen", "Address and port of the metrics server (default 127.0.0.1:9820).",
+                                   "ADDR:PORT", "127.0.0.1:9820");
+    const QCommandLineOption webConfig("web.config.file", "TLS and basic authentication settings (YAML).", "FILE");
+    const QCommandLineOption alarms("alarms", "Alarm thresholds, delays and notifications (an alarms file).", "FILE");
+    const QCommandLineOption log("log", "Append alarm events to FILE as JSON Lines.", "FILE");
+    const QCommandLineOption syslog("syslog", "Alarm events to syslog, facility user, daemon or local0..local7.",
+                                    "FACILITY");
+    QCommandLineParser parser;
+    commandLine.program = "velmaren-exporter";
+    commandLine.summary = "Polls rack devices over KT-Net and serves their readings as Prometheus metrics.";
+    commandLine.options = {device, config, interval, listen, webConfig, alarms, log, syslog};
+    commandLine.details = kDetails;
+    if (const auto exitCode = vm::readCommandLine(parser, commandLine, args)) return *exitCode;
+
+    ExporterOptions options;
+    std::string error;
+    std::vector<std::string> entries;
+    for (const QString& entry : parser.values(device)) entries.push_back(entry.toStdString());
+    auto devices = deviceList(parser.value(config).toStdString(), entries, &error);
+    if (!devices) return usageError(error);
+    options.devices = std::move(*devices);
+
+    bool ok = false;
+    const double seconds = parser.value(interval).toDouble(&ok);
+    if (!ok || seconds < 0.5 || seconds > 3600) return usageError("--interval takes 0.5 to 3600 seconds");
+    options.intervalSeconds = seconds;
+    const auto where = parseHostPort(parser.value(listen).toStdString(), &error);
+    if (!where) return usageError("--listen: " + error);
+    options.listen = *where;
+    if (parser.isSet(webConfig)) {
+        const auto read = readWebConfig(parser.value(webConfig).toStdString(), &error);
+        if (!read) return usageError(error);
+        options.web = *read;
+    }
+    const auto alarming = notify::readAlarmOptions(parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
+                                                   parser.value(log).toStdString(), &error);
+    if (!alarming) return usageError(error);
+    options.alarms = *alarming;
+    return options;
+
+}
+
+}  // namespace vm::programs
