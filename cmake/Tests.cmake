@@ -57,3 +57,16 @@ add_test(NAME IncludeCheckFindsAPlantedCycle
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/planted-include-cycle
                  -P ${CMAKE_SOURCE_DIR}/tests/support/PlantedIncludeCycle.cmake)
 set_tests_properties(IncludeCheckFindsAPlantedCycle PROPERTIES LABELS unit TIMEOUT 60)
+
+# A merge left unresolved in any tracked file.
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/.git)
+  add_test(NAME NoMergeConflictMarkers
+           COMMAND sh -c "! ${GIT_EXECUTABLE} -C '${CMAKE_SOURCE_DIR}' grep -nE '^(<<<<<<<|>>>>>>>)( |$)'")
+  set_tests_properties(NoMergeConflictMarkers PROPERTIES LABELS unit TIMEOUT 60)
+endif()
+
+# The alert rules pass promtool's check and their unit tests; skipped without promtool.
+add_test(NAME AlertRules
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/support/check-alert-rules.sh ${CMAKE_SOURCE_DIR}/deploy/prometheus)
+set_tests_properties(AlertRules PROPERTIES LABELS unit TIMEOUT 60 SKIP_RETURN_CODE 77)

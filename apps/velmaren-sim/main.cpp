@@ -91,6 +91,11 @@ static vm::CommandLineDescription describeCommandLine() {
         {"late-ms", QString("Delay of a late reply (default %1).").arg(defaults.fault.lateMs), "MS"},
         {"lose-lock", "Channel CH gets no signal in status replies FROM..FROM+N-1 (from 1), so it loses lock\n"
                       "and locks again.", "CH:FROM:N"},
+        {"cn-ramp", "Channel CH of device DEV (1 without --devices) reports a C/N going from FROM to TO dB\n"
+                    "(-20..40, tenths) over SECONDS from the first status read, then holding TO; QPSK boards\n"
+                    "through their SNR reading. Repeatable.", "DEV:CH:FROM:TO:SECONDS"},
+        {"flap-lock", "Channel CH of device DEV loses and regains lock every PERIOD_MS (100 and more) from the\n"
+                      "first status read, for SECONDS or for ever. Repeatable.", "DEV:CH:PERIOD_MS[:SECONDS]"},
         {"devices", "N devices (1..250) on consecutive addresses from --bind, each with its own serial number\n"
                     "and slowly varying readings; the commands below stop and start single ones.", "N"},
         {{"v", "verbose"}, "One line per request and per reply."},
@@ -100,6 +105,9 @@ static vm::CommandLineDescription describeCommandLine() {
         {"stop K", "Silence device K (from 1)."},
         {"start K", "Wake device K again."},
         {"list", "Every device's number and address, \"(stopped)\" after a silent one."},
+        {"ramp K CH FROM TO SECONDS", "As --cn-ramp, from now."},
+        {"flap K CH PERIOD_MS [SECONDS]", "As --flap-lock, from now."},
+        {"steady K CH", "End the ramp and the flapping of channel CH of device K."},
     };
     d.details = "With --devices, commands are read one a line from standard input; each answers one line.\n"
                 "Exit status: 0 after --help or --version, 1 when the address cannot be bound, 2 for a bad option.\n";
@@ -138,6 +146,8 @@ int main(int argc, char** argv) {
         std::cout << ", fault " << vm::sim::faultName(config.fault.kind);
         if (config.fault.only) std::cout << " on " << vm::sim::requestName(*config.fault.only);
     }
+    for (const vm::sim::CnRamp& r : config.cnRamps) std::cout << ", " << vm::sim::describe(r);
+    for (const vm::sim::LockFlap& f : config.lockFlaps) std::cout << ", " << vm::sim::describe(f);
     std::cout << std::endl;
     return QCoreApplication::exec();
 }

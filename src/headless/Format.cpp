@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <span>
 
 namespace vm::headless {
@@ -130,6 +131,11 @@ std::vector<Record> statusRecords(const StatusReading& reading, const std::strin
         r.push_back(d.inputLevelDbm ? integerField("input_level_dbm", *d.inputLevelDbm) : nullField("input_level_dbm"));
         r.push_back(integerField("input_level_raw", d.inputLevelRaw));
         r.push_back(numberField("cn_db", d.cnDb));
+        // Unknown while unlocked, switched off or on a code without a reference figure: null, never a number.
+        r.push_back(d.margin ? numberField("margin_db", d.margin->marginDb) : nullField("margin_db"));
+        Field required = d.margin ? numberField("required_cn_db", d.margin->requiredCnDb) : nullField("required_cn_db");
+        required.inTable = false;
+        r.push_back(std::move(required));
         r.push_back(scientificField("ber", d.ber));
         r.push_back(textField("standard", d.standard));
         r.push_back(textField("modulation", d.modulation));
@@ -187,13 +193,18 @@ std::vector<Record> programRecords(const ProgramPlan& plan) {
 
 std::string tableText(const std::vector<Record>& records) {
     if (records.empty()) return "";
-    const Record& head = records.front();
+    std::vector<Record> shown;
+    for (const Record& r : records) {
+        shown.emplace_back();
+        std::copy_if(r.begin(), r.end(), std::back_inserter(shown.back()), [](const Field& f) { return f.inTable; });
+    }
+    const Record& head = shown.front();
     std::vector<std::size_t> widths;
     for (const Field& f : head) widths.push_back(f.key.size());
     const auto cell = [](const Field& f) {
         return f.kind == Field::Kind::Null ? std::string("-") : f.shown.empty() ? f.text : f.shown;
     };
-    for (const Record& r : records)
+    for (const Record& r : shown)
         for (std::size_t i = 0; i < r.size() && i < widths.size(); ++i)
             widths[i] = std::max(widths[i], displayWidth(cell(r[i])));
     const auto line = [&widths](const std::vector<std::string>& cells) {
@@ -207,7 +218,7 @@ std::string tableText(const std::vector<Record>& records) {
     std::vector<std::string> titles;
     for (const Field& f : head) titles.push_back(upper(f.key));
     std::string out = line(titles);
-    for (const Record& r : records) {
+    for (const Record& r : shown) {
         std::vector<std::string> cells;
         for (const Field& f : r) cells.push_back(cell(f));
         out += line(cells);

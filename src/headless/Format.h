@@ -29,6 +29,7 @@ struct Field {
     Kind kind = Kind::Text;
     std::string text;  // the value as written (numbers already formatted)
     std::string shown; // the table's shorter form, when it has one
+    bool inTable = true;  // false: JSON and CSV only, to keep the table to a terminal's width
 };
 using Record = std::vector<Field>;
 

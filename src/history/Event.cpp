@@ -5,7 +5,7 @@
 namespace vm::history {
 namespace {
 
-constexpr NameTable<EventKind, 9> kKindNames{{{
+constexpr NameTable<EventKind, 11> kKindNames{{{
     {EventKind::LockLost, "lock_lost"},
     {EventKind::LockRegained, "lock_regained"},
     {EventKind::NoAnswer, "no_answer"},
@@ -15,6 +15,8 @@ constexpr NameTable<EventKind, 9> kKindNames{{{
     {EventKind::ProgrammingDone, "programming_done"},
     {EventKind::ProgrammingFailed, "programming_failed"},
     {EventKind::Reset, "reset"},
+    {EventKind::AlarmRaised, "alarm_raised"},
+    {EventKind::AlarmCleared, "alarm_cleared"},
 }}};
 
 }  // namespace

@@ -17,6 +17,8 @@ enum class EventKind : std::uint8_t {
     ProgrammingDone,
     ProgrammingFailed,
     Reset,
+    AlarmRaised,        // an alarm of the alarm policy (the text names its condition and values)
+    AlarmCleared,
 };
 
 struct Event {

@@ -35,6 +35,8 @@ public:
     void recordReadings(const events::StatusReadings& readings);
     // How an exchange with the device ended.
     void exchangeEnded(events::Outcome outcome);
+    // An event from elsewhere (the alarm policy's), kept and published like the recorder's own.
+    void recordEvent(Event e) { publish(std::move(e)); }
 
     const SignalRing& ring(int channel) const { return channels_.at(index(channel)).ring; }
     // The channel's name at a time (the last one it carried at or before it).

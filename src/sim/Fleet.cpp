@@ -1,5 +1,6 @@
 #include "sim/Fleet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -34,6 +35,8 @@ std::string nextAddress(const std::string& address, int offset) {
 Fleet::Fleet(Network& network, TimerFactory& timers, const SimConfig& base, int count) : timer_(timers.createTimer()) {
     for (int i = 0; i < count; ++i) {
         SimConfig config = base;
+        std::erase_if(config.cnRamps, [&](const CnRamp& r) { return r.device != i + 1; });
+        std::erase_if(config.lockFlaps, [&](const LockFlap& f) { return f.device != i + 1; });
         config.bindAddress = nextAddress(base.bindAddress, i);
         config.identity.serial = (base.identity.serial + i) & 0xFFFF;
         addresses_.push_back(config.bindAddress);
@@ -86,11 +89,43 @@ void Fleet::applySwing() {
         }
 }
 
+std::string Fleet::signalControl(const std::string& verb, const std::vector<std::string>& fields) {
+    const std::string usage = "error: say ramp K CH FROM TO SECONDS, flap K CH PERIOD_MS [SECONDS] or steady K CH";
+    CnRamp ramp;
+    LockFlap flap;
+    int device = 0, channel = 0;
+    if (verb == "ramp" && parseCnRamp(fields, &ramp)) device = ramp.device, channel = ramp.channel;
+    else if (verb == "flap" && parseLockFlap(fields, &flap)) device = flap.device, channel = flap.channel;
+    else if (verb == "steady" && fields.size() == 2 && parseLockFlap({fields[0], fields[1], "1000"}, &flap))
+        device = flap.device, channel = flap.channel;
+    else return usage;
+    if (device > static_cast<int>(devices_.size())) return usage + " (K from 1 to " + std::to_string(devices_.size()) + ")";
+    Simulator& sim = *devices_[static_cast<std::size_t>(device - 1)];
+    if (verb == "steady") {
+        sim.steady(channel);
+        return "steady " + std::to_string(device) + "/" + std::to_string(channel);
+    }
+    // From now, not from the next status read, so that a script knows where the ramp stands.
+    if (verb == "ramp") {
+        ramp.startMs = sim.nowMs();
+        sim.rampCn(ramp);
+        return "ramp " + describe(ramp);
+    }
+    flap.startMs = sim.nowMs();
+    sim.flapLock(flap);
+    return "flap " + describe(flap);
+}
+
 std::string Fleet::control(const std::string& line) {
     std::istringstream in(line);
     std::string verb;
     std::size_t k = 0;
     in >> verb;
+    if (verb == "ramp" || verb == "flap" || verb == "steady") {
+        std::vector<std::string> fields = splitFields(line, ' ');
+        fields.erase(fields.begin());
+        return signalControl(verb, fields);
+    }
     if (verb == "list") {
         std::string out;
         for (std::size_t i = 0; i < devices_.size(); ++i)

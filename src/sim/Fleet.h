@@ -26,11 +26,13 @@ public:
 
     // Moves every reading one step along its slow swing (also run by the fleet's own timer).
     void step();
-    // "stop K" / "start K" (K from 1) / "list"; the answer line.
+    // "stop K" / "start K" (K from 1) / "list", and the signal faults "ramp K CH FROM TO SECONDS",
+    // "flap K CH PERIOD_MS [SECONDS]" and "steady K CH"; the answer line.
     std::string control(const std::string& line);
 
 private:
     void applySwing();
+    std::string signalControl(const std::string& verb, const std::vector<std::string>& fields);
 
     std::vector<std::unique_ptr<Simulator>> devices_;
     std::vector<std::string> addresses_;

@@ -97,7 +97,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         static const std::vector<std::string> kWithValue = {
             "--bind", "--port", "--slots", "--type", "--serial", "--controller-version",
-            "--reset-silence", "--fault", "--fault-on", "--fault-count", "--late-ms", "--lose-lock", "--devices"};
+            "--reset-silence", "--fault", "--fault-on", "--fault-count", "--late-ms", "--lose-lock", "--devices",
+            "--cn-ramp", "--flap-lock"};
         if (std::find(kWithValue.begin(), kWithValue.end(), opt) == kWithValue.end()) {
             r.error = "unknown option " + opt;
             return r;
@@ -145,12 +146,26 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             c.fault.lateMs = static_cast<int>(n);
         } else if (opt == "--lose-lock") {
             ok = parseLockLoss(value, &c.lockLoss);
+        } else if (opt == "--cn-ramp") {
+            CnRamp ramp;
+            ok = parseCnRamp(splitFields(value, ':'), &ramp);
+            if (ok) c.cnRamps.push_back(ramp);
+        } else if (opt == "--flap-lock") {
+            LockFlap flap;
+            ok = parseLockFlap(splitFields(value, ':'), &flap);
+            if (ok) c.lockFlaps.push_back(flap);
         }
         if (!ok) {
             r.error = "invalid value for " + opt + ": " + value;
             return r;
         }
     }
+    // A fault on a device that is not there would silently play nowhere.
+    const int devices = std::max(1, r.devices);
+    for (const CnRamp& ramp : c.cnRamps)
+        if (ramp.device > devices) r.error = "--cn-ramp names device " + std::to_string(ramp.device) + " of " + std::to_string(devices);
+    for (const LockFlap& flap : c.lockFlaps)
+        if (flap.device > devices) r.error = "--flap-lock names device " + std::to_string(flap.device) + " of " + std::to_string(devices);
     return r;
 }
 

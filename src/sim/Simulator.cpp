@@ -2,6 +2,10 @@
 
 #include "platform/NameTable.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 namespace vm::sim {
 namespace {
 
@@ -33,6 +37,12 @@ Simulator::Simulator(Network& network, TimerFactory& timers, const SimConfig& co
       timers_(timers),
       config_(config),
       silenceTimer_(timers.createTimer()) {
+    nowMs = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    for (const CnRamp& r : config.cnRamps) rampCn(r);
+    for (const LockFlap& f : config.lockFlaps) flapLock(f);
     silenceTimer_->onTimer = [this] {
         silenceTimer_->setEnabled(false);
         silent_ = false;
@@ -112,15 +122,55 @@ void Simulator::onDatagram(const Datagram& d) {
         note("   restarting: silent for " + std::to_string(config_.resetSilenceMs) + " ms");
         return;
     }
-    if (a.kind == RequestKind::ReadData && config_.lockLoss.hits(++statusReads_)) {
-        Slot& slot = device.boards[static_cast<std::size_t>(config_.lockLoss.channel - 1)];
-        const bool signal = slot.signal;
-        slot.signal = false;
-        a.reply = device.statusReply();
-        slot.signal = signal;
-        note("   no signal on channel " + std::to_string(config_.lockLoss.channel));
+    if (a.kind == RequestKind::ReadData) {
+        const bool lockLost = config_.lockLoss.hits(++statusReads_);
+        if (lockLost || !ramps_.empty() || !flaps_.empty()) a.reply = statusUnderSignalFaults(lockLost);
     }
     reply(d, a.kind, std::move(a.reply));
+}
+
+void Simulator::rampCn(CnRamp ramp) {
+    if (ramp.channel < 1 || ramp.channel > 4) return;  // the boards are indexed by it
+    std::erase_if(ramps_, [&](const CnRamp& r) { return r.channel == ramp.channel; });
+    ramps_.push_back(ramp);
+}
+
+void Simulator::flapLock(LockFlap flap) {
+    if (flap.channel < 1 || flap.channel > 4 || flap.periodMs <= 0) return;
+    std::erase_if(flaps_, [&](const LockFlap& f) { return f.channel == flap.channel; });
+    flaps_.push_back(flap);
+}
+
+void Simulator::steady(int channel) {
+    std::erase_if(ramps_, [&](const CnRamp& r) { return r.channel == channel; });
+    std::erase_if(flaps_, [&](const LockFlap& f) { return f.channel == channel; });
+}
+
+// The status reply as the boards would give it now: the faults change what they receive for this reply only,
+// so the programmed settings and the fleet's slow swing stay as they were.
+Bytes Simulator::statusUnderSignalFaults(bool lockLost) {
+    const std::array<Slot, 4> kept = device.boards;
+    const std::int64_t now = nowMs();
+    for (CnRamp& r : ramps_) {
+        if (!r.startMs) r.startMs = now;
+        Slot& slot = device.boards[static_cast<std::size_t>(r.channel - 1)];
+        const int tenths = static_cast<int>(std::lround(r.cnDbAt(now) * 10.0));
+        slot.cnTenths = tenths;
+        slot.qpskSnrTenths = tenths;
+    }
+    for (LockFlap& f : flaps_) {
+        if (!f.startMs) f.startMs = now;
+        if (f.lockedAt(now)) continue;
+        device.boards[static_cast<std::size_t>(f.channel - 1)].signal = false;
+        note("   no signal on channel " + std::to_string(f.channel) + " (flapping)");
+    }
+    if (lockLost) {
+        device.boards[static_cast<std::size_t>(config_.lockLoss.channel - 1)].signal = false;
+        note("   no signal on channel " + std::to_string(config_.lockLoss.channel));
+    }
+    Bytes reply = device.statusReply();
+    device.boards = kept;
+    return reply;
 }
 
 void Simulator::reply(const Datagram& request, RequestKind kind, Bytes data) {

@@ -4,9 +4,11 @@
 
 #include "platform/DatagramSocket.h"
 #include "platform/Timer.h"
+#include "sim/SignalFaults.h"
 #include "sim/SimDevice.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +45,8 @@ struct SimConfig {
     DeviceIdentity identity;
     Fault fault;
     LockLoss lockLoss;
+    std::vector<CnRamp> cnRamps;     // a fleet gives each device its own
+    std::vector<LockFlap> lockFlaps;
     int resetSilenceMs = 3000;
     bool verbose = false;
 };
@@ -73,6 +77,17 @@ public:
     Counters counters;
     bool silent() const { return silent_; }
 
+    // The signal faults of this device's channels, from the next status reply on: a new one replaces the
+    // channel's earlier one of its kind; a ramp or flap given at start begins with the first status read.
+    void rampCn(CnRamp ramp);
+    void flapLock(LockFlap flap);
+    // Ends both faults on a channel: it reports its own C/N and lock again.
+    void steady(int channel);
+    const std::vector<CnRamp>& cnRamps() const { return ramps_; }
+    const std::vector<LockFlap>& lockFlaps() const { return flaps_; }
+    // Milliseconds on a steady clock; the faults' time. Tests put virtual time here.
+    std::function<std::int64_t()> nowMs;
+
     // One line per request and per reply (the --verbose output).
     std::function<void(const std::string&)> log;
 
@@ -90,6 +105,7 @@ private:
                  RequestKind answering);
     void sendLater(const Bytes& data, const std::string& address, std::uint16_t port, RequestKind answering);
     bool faultHits(RequestKind kind);
+    Bytes statusUnderSignalFaults(bool lockLost);
     void note(const std::string& line);
 
     Network& network_;
@@ -101,6 +117,8 @@ private:
     std::vector<std::unique_ptr<Delayed>> delayed_;
     bool silent_ = false;
     int statusReads_ = 0;
+    std::vector<CnRamp> ramps_;
+    std::vector<LockFlap> flaps_;
     std::uint32_t garbageSeed_ = 0x9E3779B9u;
 };
 

@@ -57,8 +57,9 @@ Bytes qpskStatusBlock(const Slot& s) {
         put16(b, kInputBer, s.inputBerCount);
         put16(b, kBerBeforeRs, s.berBeforeRsCount);
         put16(b, kUncorrected, s.uncorrectedPackets);
-        // The reading falls as the SNR rises: SNR = (65535 - X - 50000) / 1000 + 1.9 dB.
-        put16(b, kSnr, 65535 - (50000 + s.qpskSnrTenths * 100 - 1900));
+        // The reading falls as the SNR rises: SNR = (65535 - X - 50000) / 1000 + 1.9 dB, so the register holds
+        // SNRs up to 17.4 dB; a higher one reads as the top rather than wrapping round to a weak signal.
+        put16(b, kSnr, 65535 - (50000 + std::clamp(s.qpskSnrTenths, -481, 174) * 100 - 1900));
     } else {
         put16(b, kSnr, 65535 - 45000);
     }
@@ -94,7 +95,7 @@ Bytes s2StatusBlock(const Slot& s) {
     put32(b, kErrorRate, lock ? static_cast<std::uint32_t>(s.berE7) : 0);
     b[kModulation] = modcod >= 12 ? 1 : 0;
     b[kRfInverted] = s.rfInverted ? 1 : 0;
-    put16(b, kCarrierToNoise, lock ? s.cnTenths : 0);
+    put16(b, kCarrierToNoise, lock ? std::clamp(s.cnTenths, -32768, 32767) : 0);
     b[kLocked] = lock ? 1 : 0;
     put24(b, kActualIf, static_cast<std::uint32_t>(std::max(0, s.ifMHz * 1000 + s.ifOffsetKHz)));
     put32(b, kActualSymbolRate, lock ? static_cast<std::uint32_t>(s.symbolRateKs * 1000 + s.symbolRateOffset) : 0);

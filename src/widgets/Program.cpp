@@ -4,9 +4,12 @@
 #include "widgets/WindowStyle.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFont>
 #include <QLoggingCategory>
+
+#include <cstdio>
 
 namespace vm::widgets {
 
@@ -49,6 +52,16 @@ Program::Program(ProgramOptions options) {
     binder_ = std::make_unique<Binder>(app_->model, *view_);
     binder_->showAll();
     history_ = std::make_unique<HistoryFeature>(app_->events, platform_->dialogs, app_->files.programFolder, *view_);
+    // The alarms file of the user's configuration folder, never the settings file; a wrong one is told on
+    // standard error and the defaults apply.
+    std::string alarmWarning;
+    const alarms::AlarmConfig alarmConfig = notify::windowAlarmConfig(&alarmWarning);
+    if (!alarmWarning.empty()) std::fprintf(stderr, "velmaren: %s\n", alarmWarning.c_str());
+    alarms_ = std::make_unique<notify::WindowAlarms>(
+        alarmConfig, app_->events, timers_, [] { return QDateTime::currentMSecsSinceEpoch(); },
+        [this] { return app_->link.deviceAddress; }, history_->recorder(),
+        [](const std::string& line) { std::fprintf(stderr, "velmaren: %s\n", line.c_str()); });
+    history_->setMarginThresholds(alarmConfig.policy.marginWarningDb, alarmConfig.policy.marginCriticalDb);
     // A reply due within the designed 20 ms is shown in the same paint as what its request cleared.
     paintHold_ = std::make_unique<PaintHold>(view_->mainWindow(), kPaintHoldLimitMs);
     paintHold_->onRelease = [this] { binder_->holdMemos(false); };
@@ -66,6 +79,7 @@ Program::~Program() {
     app_->link.onDiscard = nullptr;
     paintHold_->onRelease = nullptr;
     paintHold_.reset();
+    alarms_.reset();
     history_.reset();
     binder_.reset();
     app_.reset();  // stops timers and sockets before the widgets go

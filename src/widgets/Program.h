@@ -7,6 +7,7 @@
 #include "widgets/history/HistoryFeature.h"
 #include "platform/qt/QtPlatform.h"
 #include "control/App.h"
+#include "notify/WindowAlarms.h"
 
 #include <memory>
 
@@ -28,6 +29,7 @@ public:
     App& app() { return *app_; }
     View& view() { return *view_; }
     HistoryFeature& history() { return *history_; }
+    notify::WindowAlarms& alarms() { return *alarms_; }
     Binder& binder() { return *binder_; }
 
 private:
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<View> view_;
     std::unique_ptr<Binder> binder_;
     std::unique_ptr<HistoryFeature> history_;
+    std::unique_ptr<notify::WindowAlarms> alarms_;
     std::unique_ptr<PaintHold> paintHold_;
 };
 

@@ -276,8 +276,12 @@ TEST(HistoryCharts, MarginLinesBreakWhileUnknownBetweenThresholdLines) {
     for (QAbstractSeries* s : chart->chart()->series()) {
         auto* line = qobject_cast<QLineSeries*>(s);
         if (!line) continue;
-        if (line->name().startsWith("Ch 1")) EXPECT_NEAR(line->at(0).y(), status::linkMargin(qpsk(90))->marginDb, 1e-9);
-        if (line->name().startsWith("Ch 3")) EXPECT_NEAR(line->at(0).y(), status::linkMargin(s2(true))->marginDb, 1e-9);
+        if (line->name().startsWith("Ch 1")) {
+            EXPECT_NEAR(line->at(0).y(), status::linkMargin(qpsk(90))->marginDb, 1e-9);
+        }
+        if (line->name().startsWith("Ch 3")) {
+            EXPECT_NEAR(line->at(0).y(), status::linkMargin(s2(true))->marginDb, 1e-9);
+        }
         if (!line->name().startsWith("margin ")) continue;
         ASSERT_EQ(line->count(), 2) << line->name().toStdString();
         const double y = line->name() == "margin warning" ? 1.0 : 0.0;

@@ -51,19 +51,21 @@ TEST(HistoryE2E, RepeatedReadingWithALockLossFillsTheHistoryAndTheEventLog) {
     EXPECT_EQ(drive.send("click RadioButton2"), "ok");
     EXPECT_EQ(drive.text("Label41"), "Comment:");  // the specified window carries on as before
 
-    // Newest first: the regain above the loss, both on channel 2, nothing else.
+    // Newest first: the regain above the loss and the alarm the policy raised at once (its clear waits 10 s
+    // more), all on channel 2, nothing else.
     const std::string events = drive.send("events all");
-    EXPECT_EQ(count(events, "\"kind\":"), 2u) << events;
+    EXPECT_EQ(count(events, "\"kind\":"), 3u) << events;
+    EXPECT_NE(events.find("\"kind\":\"alarm_raised\""), std::string::npos) << events;
     const auto regained = events.find("\"kind\":\"lock_regained\"");
     const auto lost = events.find("\"kind\":\"lock_lost\"");
     ASSERT_NE(regained, std::string::npos) << events;
     ASSERT_NE(lost, std::string::npos) << events;
     EXPECT_LT(regained, lost);
-    EXPECT_EQ(count(events, "\"channel\":\"2\""), 2u) << events;
+    EXPECT_EQ(count(events, "\"channel\":\"2\""), 3u) << events;
     EXPECT_NE(events.find("Demodulator - 2 lost lock"), std::string::npos) << events;
     EXPECT_EQ(drive.send("events 1"), "[]");
     EXPECT_EQ(drive.send("events device"), "[]");
-    EXPECT_EQ(count(drive.send("events 2"), "\"kind\":"), 2u);
+    EXPECT_EQ(count(drive.send("events 2"), "\"kind\":"), 3u);
 
     const std::string history = drive.send("history");
     EXPECT_NE(history.find("\"samples\":[5,5,5,5]"), std::string::npos) << history;
@@ -71,15 +73,16 @@ TEST(HistoryE2E, RepeatedReadingWithALockLossFillsTheHistoryAndTheEventLog) {
     EXPECT_EQ(DriveSession::field(history, "shaded"), "1") << history;
     EXPECT_EQ(DriveSession::field(history, "visible"), "true") << history;
 
-    // The same two events in the log file, one JSON object a line.
+    // The same three events in the log file, one JSON object a line.
     std::ifstream in(logFile, std::ios::binary);
     std::stringstream file;
     file << in.rdbuf();
     const std::vector<std::string> logged = lines(file.str(), "\n");
-    ASSERT_EQ(logged.size(), 2u) << file.str();
+    ASSERT_EQ(logged.size(), 3u) << file.str();
     EXPECT_EQ(logged[0].rfind("{\"time\":\"20", 0), 0u) << logged[0];
     EXPECT_NE(logged[0].find("Z\",\"channel\":2,\"kind\":\"lock_lost\",\"alarm\":true,"), std::string::npos);
-    EXPECT_NE(logged[1].find("\"channel\":2,\"kind\":\"lock_regained\",\"alarm\":false,"), std::string::npos);
+    EXPECT_NE(logged[1].find("\"channel\":2,\"kind\":\"alarm_raised\",\"alarm\":true,"), std::string::npos);
+    EXPECT_NE(logged[2].find("\"channel\":2,\"kind\":\"lock_regained\",\"alarm\":false,"), std::string::npos);
 
     // "Export CSV..." writes every reading, two of channel 2 marked as the alarm.
     const std::string csv = out.file("history.csv");

@@ -1,5 +1,6 @@
 // velmaren-cli against velmaren-sim on 127.0.0.2: every command in the three formats, every exit status.
 #include "CliFixture.h"
+#include "status/LinkMargin.h"
 
 namespace vm::test {
 namespace {
@@ -49,6 +50,66 @@ TEST_F(CliProgram, ReadInEveryFormatGivesTheSimulatorsReadings) {
     // The table shows BER in three significant digits; JSON and CSV keep every digit.
     EXPECT_EQ(third[heading.indexOf("BER")], "1.53e-05");
     EXPECT_EQ(lines[1].split(' ', Qt::SkipEmptyParts)[heading.indexOf("BER")], "1.43e-06");
+}
+
+// What the program prints as margin and required C/N is status::linkMargin of the simulator's own blocks, in JSON
+// and CSV alike; a board without lock has none: null in JSON, empty in CSV.
+TEST_F(CliProgram, ReadShowsTheLinkMarginOfEveryLockedBoard) {
+    startSim({"--lose-lock", "2:1:1000000"});
+    const Bytes reply = configured.statusReply();
+    std::array<std::optional<status::LinkMargin>, 4> want;
+    for (int ch : {1, 3, 4}) {
+        const auto block = std::span<const std::uint8_t>(reply).subspan(frames::blockOffset(ch), frames::kBlockBytes);
+        want[static_cast<std::size_t>(ch - 1)] = configured.boards[static_cast<std::size_t>(ch - 1)].family == Family::Qpsk
+                                                     ? status::linkMargin(status::decodeQpskBlock(block))
+                                                     : status::linkMargin(status::decodeS2Block(block));
+        ASSERT_TRUE(want[static_cast<std::size_t>(ch - 1)]) << "the simulator's board " << ch << " has a known code";
+    }
+    const auto objects = jsonLines(cli({"read", "--json"}).out);
+    const auto rows = csvRows(cli({"read", "--csv"}).out);
+    ASSERT_EQ(objects.size(), 4u);
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!want[i]) {
+            EXPECT_TRUE(objects[i]["margin_db"].isNull() && objects[i]["required_cn_db"].isNull()) << i + 1;
+            EXPECT_EQ(rows[i].at("margin_db") + rows[i].at("required_cn_db"), "") << i + 1;
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(objects[i]["margin_db"].toDouble(), want[i]->marginDb) << i + 1;
+        EXPECT_DOUBLE_EQ(objects[i]["required_cn_db"].toDouble(), want[i]->requiredCnDb) << i + 1;
+        EXPECT_DOUBLE_EQ(number(rows[i].at("margin_db")), want[i]->marginDb) << i + 1;
+        EXPECT_DOUBLE_EQ(number(rows[i].at("required_cn_db")), want[i]->requiredCnDb) << i + 1;
+    }
+    const QStringList table = cli({"read"}).out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(table.size(), 5);
+    const qsizetype column = table[0].split(' ', Qt::SkipEmptyParts).indexOf("MARGIN_DB");
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(table[2].split(' ', Qt::SkipEmptyParts)[column], "-");
+    EXPECT_DOUBLE_EQ(number(table[3].split(' ', Qt::SkipEmptyParts)[column]), want[2]->marginDb);
+}
+
+// A fading carrier, on a QPSK board (its SNR reading) and an S2 board (its C/N): the margin falls read after read,
+// always the C/N less the figure the code needs.
+TEST_F(CliProgram, WatchShowsTheMarginFallingUnderACnRamp) {
+    startSim({"--cn-ramp", "1:1:10:2:8", "--cn-ramp", "1:3:12:2:10"});
+    const ProgramRun r = cli({"watch", "--interval", "0.5", "--count", "6", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    std::map<int, std::vector<double>> margins;
+    for (const QJsonObject& o : jsonLines(r.out)) {
+        const int channel = o["channel"].toInt();
+        if (channel == 2 || channel == 4) continue;
+        ASSERT_TRUE(o["margin_db"].isDouble()) << channel;
+        const double required = o["required_cn_db"].toDouble();
+        EXPECT_NEAR(o["margin_db"].toDouble(), o["cn_db"].toDouble() - required, 0.006) << channel;
+        margins[channel].push_back(o["margin_db"].toDouble());
+    }
+    for (const auto& [channel, m] : margins) {
+        ASSERT_EQ(m.size(), 6u) << channel;
+        for (std::size_t i = 1; i < m.size(); ++i) EXPECT_LT(m[i], m[i - 1]) << channel << " read " << i + 1;
+        EXPECT_LE(m.back(), m.front() - 1.5) << channel;
+    }
+    // The ramps start with the first status read.
+    EXPECT_DOUBLE_EQ(margins[3].front(), 12.0 - *status::requiredS2CnDb(configured.boards[2].modcod, false));
 }
 
 TEST_F(CliProgram, IdentifyOutputAndTheGeneralControls) {

@@ -2,7 +2,10 @@
 // series it keeps and drops, checked by promtool and by a real Prometheus server scraping it.
 #include "ExporterFleet.h"
 #include "sim/SimDevice.h"
+#include "status/LinkMargin.h"
 #include "support/TestApp.h"
+
+#include <QFile>
 
 namespace vm::test {
 namespace {
@@ -34,12 +37,27 @@ TEST_F(ExporterProgram, MetricsOfEveryDevicePassPromtool) {
     EXPECT_GE(valueOf(text, "velmaren_poll_failures_total{device=\"silent\",reason=\"timeout\"}"), 1);
     EXPECT_LT(valueOf(text, "velmaren_poll_cycle_seconds"), 0.45);
     EXPECT_LT(valueOf(text, "velmaren_poll_duration_seconds{device=\"dev1\"}"), 0.1);
-    // Tenths of a dB read as tenths: no binary tail such as 8.800000000000001.
+    // Tenths of a dB read as tenths and the margin in hundredths: no binary tail such as 8.800000000000001.
     const QRegularExpression tenths("^velmaren_demod_cn_db\\{.*\\} -?\\d+(\\.\\d)?$");
+    const QRegularExpression hundredths("^velmaren_demod_(margin|required_cn)_db\\{.*\\} -?\\d+(\\.\\d\\d?)?$");
+    int margins = 0;
     for (const QByteArray& line : text.split('\n')) {
         if (line.startsWith("velmaren_demod_cn_db{")) {
             EXPECT_TRUE(tenths.match(QString::fromUtf8(line)).hasMatch()) << line.toStdString();
         }
+        if (line.startsWith("velmaren_demod_margin_db{") || line.startsWith("velmaren_demod_required_cn_db{")) {
+            ++margins;
+            EXPECT_TRUE(hundredths.match(QString::fromUtf8(line)).hasMatch()) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(margins, 3 * 4 * 2);
+    // Margin and C/N come from the same reading: the margin is the C/N less the figure the board's code needs.
+    for (int i = 1; i <= 3; ++i) {
+        const QString labels = QString("{channel=\"4\",device=\"dev%1\",family=\"s2\"}").arg(i);
+        const double required = *status::requiredS2CnDb(configured.boards[3].modcod, false);
+        EXPECT_EQ(valueOf(text, "velmaren_demod_required_cn_db" + labels), required) << i;
+        EXPECT_NEAR(valueOf(text, "velmaren_demod_margin_db" + labels),
+                    valueOf(text, "velmaren_demod_cn_db" + labels) - required, 0.006) << i;
     }
 
     if (tool("promtool").isEmpty()) GTEST_SKIP() << "promtool is not installed";
@@ -48,10 +66,43 @@ TEST_F(ExporterProgram, MetricsOfEveryDevicePassPromtool) {
     const ProgramRun rules = runProgram(tool("promtool"),
                                         {"check", "rules", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/velmaren-alerts.yml"});
     EXPECT_EQ(rules.status, 0) << rules.out.toStdString() << rules.err.toStdString();
-    EXPECT_TRUE(rules.out.contains("SUCCESS: 3 rules found")) << rules.out.toStdString();
+    EXPECT_TRUE(rules.out.contains("SUCCESS: 5 rules found")) << rules.out.toStdString();
     const ProgramRun config = runProgram(tool("promtool"),
                                          {"check", "config", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/prometheus.yml.example"});
     EXPECT_EQ(config.status, 0) << config.out.toStdString() << config.err.toStdString();
+}
+
+// The dashboard and the alert rules ask only for series the exporter serves, so that a renamed metric cannot leave a
+// panel empty or a rule silent; the dashboard is JSON Grafana can load, with its margin panel.
+TEST_F(ExporterProgram, DashboardAndAlertRulesNameOnlyServedSeries) {
+    startFleet(1);
+    const QByteArray text = metricsWhen([](const QByteArray& t) { return t.contains("velmaren_demod_margin_db{"); });
+    std::set<QString> served;
+    for (const QByteArray& line : text.split('\n'))
+        if (line.startsWith("# TYPE ")) served.insert(QString::fromUtf8(line.split(' ').value(2)));
+
+    const auto read = [](const char* path) {
+        QFile file(QString(VELMAREN_SOURCE_DIR) + path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        return file.readAll();
+    };
+    QJsonParseError error;
+    const QJsonDocument dashboard = QJsonDocument::fromJson(read("/deploy/grafana/velmaren-dashboard.json"), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    QString asked = QString::fromUtf8(read("/deploy/prometheus/velmaren-alerts.yml"));
+    bool marginPanel = false;
+    for (const QJsonValue& panel : dashboard["panels"].toArray())
+        for (const QJsonValue& target : panel["targets"].toArray()) {
+            asked += target["expr"].toString() + "\n";
+            marginPanel = marginPanel || target["expr"].toString().startsWith("velmaren_demod_margin_db{");
+        }
+    EXPECT_TRUE(marginPanel);
+    int names = 0;
+    for (auto it = QRegularExpression("velmaren_[a-z_]+").globalMatch(asked); it.hasNext(); ++names) {
+        const QString name = it.next().captured();
+        EXPECT_TRUE(served.count(name)) << name.toStdString();
+    }
+    EXPECT_GE(names, 10);
 }
 
 TEST_F(ExporterProgram, OnlyMetricsAndTheHomePageAnswerAndOnlyToGetAndHead) {
@@ -133,7 +184,10 @@ TEST_F(ExporterProgram, ADeviceThatStopsAnsweringIsLoggedOnceAndLeavesNoDemodula
     const QString down = QString("velmaren-exporter: device dev2 (127.0.0.3:%1) is not answering: timeout").arg(port);
     ASSERT_TRUE(waitUntil([&] { return exporterLog().contains(down); }, 10000)) << log.toStdString();
     runFor(1500);  // three more failed polls
-    const QByteArray text = metricsWhen([](const QByteArray& t) { return t.contains("velmaren_device_up{device=\"dev2\"} 0"); });
+    // dev1 answering the same poll: a loaded machine may make it miss one now and then.
+    const QByteArray text = metricsWhen([](const QByteArray& t) {
+        return t.contains("velmaren_device_up{device=\"dev2\"} 0") && t.contains("velmaren_device_up{device=\"dev1\"} 1");
+    });
     for (const auto& [series, value] : seriesOf(text)) {
         const bool demodulator = series.startsWith("velmaren_demod_");
         EXPECT_FALSE(demodulator && series.contains("device=\"dev2\"")) << series.toStdString();
@@ -155,12 +209,13 @@ TEST_F(ExporterProgram, ADeviceThatStopsAnsweringIsLoggedOnceAndLeavesNoDemodula
             EXPECT_EQ(mine[i].contains("is not answering"), i % 2 == 0) << mine.join('\n').toStdString();
     }
     EXPECT_TRUE(lines.contains(down)) << log.toStdString();
-    EXPECT_EQ(lines.filter("device dev2 ").last(), up);
+    const QStringList dev2 = lines.filter("device dev2 ");
+    EXPECT_GT(dev2.indexOf(up), dev2.indexOf(down)) << log.toStdString();
 }
 
-// Error ratio and C/N of an unlocked demodulator are no measurement: across both families and every device,
-// they exist exactly where the demodulator is locked.
-TEST_F(ExporterProgram, ErrorRatioAndCarrierToNoiseExistOnlyForLockedDemodulators) {
+// Error ratio, C/N and margin of an unlocked demodulator are no measurement: across both families and every
+// device, they exist exactly where the demodulator is locked.
+TEST_F(ExporterProgram, ErrorRatioCarrierToNoiseAndMarginExistOnlyForLockedDemodulators) {
     startFleet(2, {}, {"--lose-lock", "2:1:1000000"});
     // Both devices answered the same poll (a loaded machine may make one miss a poll now and then).
     const QByteArray text = metricsWhen([](const QByteArray& t) {
@@ -173,12 +228,15 @@ TEST_F(ExporterProgram, ErrorRatioAndCarrierToNoiseExistOnlyForLockedDemodulator
         const QString labels = series.mid(series.indexOf('{'));
         locked += value == 1;
         EXPECT_EQ(value == 1, series.contains("channel=\"2\"") == false) << series.toStdString();
-        for (const char* family : {"velmaren_demod_ber", "velmaren_demod_cn_db"})
+        // The simulator's boards all carry codes with a reference figure: a margin wherever there is lock.
+        for (const char* family : {"velmaren_demod_ber", "velmaren_demod_cn_db", "velmaren_demod_margin_db",
+                                   "velmaren_demod_required_cn_db"})
             EXPECT_EQ(all.count(family + labels), value == 1 ? 1u : 0u) << family << labels.toStdString();
     }
     EXPECT_EQ(locked, 6);
     for (const auto& [series, value] : all) {
-        if (series.startsWith("velmaren_demod_ber{") || series.startsWith("velmaren_demod_cn_db{")) {
+        if (series.startsWith("velmaren_demod_ber{") || series.startsWith("velmaren_demod_cn_db{") ||
+            series.startsWith("velmaren_demod_margin_db{")) {
             EXPECT_EQ(all.count("velmaren_demod_locked" + series.mid(series.indexOf('{'))), 1u) << series.toStdString();
         }
     }

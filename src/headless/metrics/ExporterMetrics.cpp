@@ -32,6 +32,8 @@ ExporterMetrics::ExporterMetrics(prometheus::Registry& registry, const std::vect
       levelRaw_(BuildGauge().Name("velmaren_demod_input_level_raw").Help("Input level on the board's 0..255 scale (QPSK boards)").Register(registry)),
       cn_(BuildGauge().Name("velmaren_demod_cn_db").Help("Carrier to noise ratio in dB (the SNR reading on QPSK boards), while locked").Register(registry)),
       ber_(BuildGauge().Name("velmaren_demod_ber").Help("Bit error ratio (while locked)").Register(registry)),
+      margin_(BuildGauge().Name("velmaren_demod_margin_db").Help("Link margin in dB: the C/N above what the carrier's modulation and code rate need (while locked, for codes with a reference figure)").Register(registry)),
+      requiredCn_(BuildGauge().Name("velmaren_demod_required_cn_db").Help("C/N in dB the carrier's modulation and code rate need for quasi-error-free reception (while the margin is known)").Register(registry)),
       powerOn_(BuildGauge().Name("velmaren_demod_power_on").Help("1 when the demodulator is powered, 0 in standby").Register(registry)),
       demodInfo_(BuildGauge().Name("velmaren_demod_info").Help("What the demodulator receives").Register(registry)),
       cycleSeconds_(cycle_.Add({})) {
@@ -78,6 +80,8 @@ void ExporterMetrics::dropDemods(Device& device) {
         drop(levelRaw_, d.levelRaw);
         drop(cn_, d.cn);
         drop(ber_, d.ber);
+        drop(margin_, d.margin);
+        drop(requiredCn_, d.requiredCn);
         drop(powerOn_, d.powerOn);
         drop(demodInfo_, d.info);
     }
@@ -138,6 +142,14 @@ void ExporterMetrics::apply(Device& device, const PollResult& result) {
         } else {
             drop(cn_, d.cn);
             drop(ber_, d.ber);
+        }
+        // No series while the margin is unknown: a made-up figure would read as a measurement to an alert rule.
+        if (r.margin) {
+            set(margin_, d.margin, labels, r.margin->marginDb);
+            set(requiredCn_, d.requiredCn, labels, r.margin->requiredCnDb);
+        } else {
+            drop(margin_, d.margin);
+            drop(requiredCn_, d.requiredCn);
         }
         if (r.inputLevelDbm) {
             set(levelDbm_, d.levelDbm, labels, *r.inputLevelDbm);

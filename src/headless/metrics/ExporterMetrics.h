@@ -1,5 +1,6 @@
 // The exporter's Prometheus metrics, kept up to date from poll results: per device (up, identity, poll time,
-// failures by reason) and per demodulator (lock, level, C/N, BER, power, what it receives); and their text for scrapes.
+// failures by reason) and per demodulator (lock, level, C/N, BER, link margin, power, what it receives); and their
+// text for scrapes.
 #pragma once
 
 #include "headless/ExporterConfig.h"
@@ -43,7 +44,7 @@ private:
         prometheus::Labels labels;
     };
     struct Demod {
-        Series locked, levelDbm, levelRaw, cn, ber, powerOn, info;
+        Series locked, levelDbm, levelRaw, cn, ber, margin, requiredCn, powerOn, info;
     };
     struct Device {
         std::string name;
@@ -75,6 +76,8 @@ private:
     prometheus::Family<prometheus::Gauge>& levelRaw_;
     prometheus::Family<prometheus::Gauge>& cn_;
     prometheus::Family<prometheus::Gauge>& ber_;
+    prometheus::Family<prometheus::Gauge>& margin_;
+    prometheus::Family<prometheus::Gauge>& requiredCn_;
     prometheus::Family<prometheus::Gauge>& powerOn_;
     prometheus::Family<prometheus::Gauge>& demodInfo_;
     prometheus::Gauge& cycleSeconds_;

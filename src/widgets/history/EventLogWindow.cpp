@@ -31,6 +31,8 @@ QString eventTitle(history::EventKind kind) {
     case EventKind::ProgrammingDone: return "Programming done";
     case EventKind::ProgrammingFailed: return "Programming failed";
     case EventKind::Reset: return "Device reset";
+    case EventKind::AlarmRaised: return "Alarm raised";
+    case EventKind::AlarmCleared: return "Alarm cleared";
     }
     return "?";
 }

@@ -50,8 +50,15 @@ HistoryWindow& HistoryFeature::historyWindow() {
                 {"csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*", "Export CSV", exportFolder_});
         });
         historyWindow_->reportError = [this](const std::string& text) { dialogs_.showError(text); };
+        historyWindow_->setMarginThresholds(marginWarningDb_, marginCriticalDb_);
     }
     return *historyWindow_;
+}
+
+void HistoryFeature::setMarginThresholds(double warningDb, double criticalDb) {
+    marginWarningDb_ = warningDb;
+    marginCriticalDb_ = criticalDb;
+    if (historyWindow_) historyWindow_->setMarginThresholds(warningDb, criticalDb);
 }
 
 EventLogWindow& HistoryFeature::eventLogWindow() {
@@ -91,7 +98,8 @@ void HistoryFeature::onEvent(const history::Event& e) {
         if (!ok && !fileFailing_) std::fprintf(stderr, "velmaren: cannot append to the event log file\n");
         fileFailing_ = !ok;
     }
-    if (e.alarm) notifyAlarm(e);
+    // The tray tells of what the alarm policy raises, not of every flicker of a lock.
+    if (e.kind == history::EventKind::AlarmRaised) notifyAlarm(e);
 }
 
 void HistoryFeature::notifyAlarm(const history::Event& e) {
@@ -103,7 +111,7 @@ void HistoryFeature::notifyAlarm(const history::Event& e) {
         connect(tray_, &QSystemTrayIcon::messageClicked, this, [this] { historyAction_->trigger(); });
     }
     tray_->show();
-    tray_->showMessage("Lock lost", QString::fromStdString(e.text), QSystemTrayIcon::Warning);
+    tray_->showMessage("Alarm", QString::fromStdString(e.text), QSystemTrayIcon::Warning);
 }
 
 QWidget* historyFeatureWindow(HistoryFeature& feature, const std::string& name) {

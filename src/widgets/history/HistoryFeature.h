@@ -35,6 +35,8 @@ public:
     bool openEventFile(const std::string& path, std::string* error);
 
     history::Recorder& recorder() { return recorder_; }
+    // The alarm thresholds the Signal history's margin chart draws.
+    void setMarginThresholds(double warningDb, double criticalDb);
     HistoryWindow& historyWindow();
     EventLogWindow& eventLogWindow();
     QAction* historyAction() const { return historyAction_; }
@@ -53,6 +55,7 @@ private:
     history::EventFile file_;
     bool fileFailing_ = false;
     std::unique_ptr<HistoryWindow> historyWindow_;
+    double marginWarningDb_ = 1.0, marginCriticalDb_ = 0.0;
     std::unique_ptr<EventLogWindow> eventLogWindow_;
     QAction* historyAction_ = nullptr;
     QAction* eventLogAction_ = nullptr;

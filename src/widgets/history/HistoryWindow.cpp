@@ -93,7 +93,10 @@ HistoryWindow::HistoryWindow(const history::Recorder& recorder,
     std::vector<QChart*> charts;
     for (std::size_t i = 0; i < charts_.size(); ++i) {
         charts_[i]->setObjectName(chartNames[i]);
-        layout->addWidget(charts_[i], 1);
+        // The level chart's right-hand title and the error ratio's labels of every decade from 1e-9 need the
+        // most height.
+        constexpr int kStretch[] = {3, 2, 2, 3};
+        layout->addWidget(charts_[i], kStretch[i]);
         charts.push_back(charts_[i]->chart());
     }
     new PlotAlignment(charts, QMargins(4, 4, 4, 4), this);
@@ -108,7 +111,7 @@ HistoryWindow::HistoryWindow(const history::Recorder& recorder,
     connect(whileSilent_, &QTimer::timeout, this, [this] {
         if (isVisible()) redraw();
     });
-    resize(900, 680);
+    resize(900, 860);
 }
 
 HistoryWindow::~HistoryWindow() {
@@ -190,6 +193,11 @@ int HistoryWindow::plottedPoints() const {
 int HistoryWindow::shadedPeriods() const { return shaded_; }
 
 int HistoryWindow::outagesShown() const { return outagesShown_; }
+
+void HistoryWindow::setMarginThresholds(double warningDb, double criticalDb) {
+    charts_[2]->setThresholds(warningDb, criticalDb);
+    redraw();
+}
 
 std::array<SignalChart*, 4> HistoryWindow::charts() const { return charts_; }
 

@@ -30,6 +30,8 @@ public:
     // New readings came: redrawn soon while the window is shown.
     void readingsChanged();
     void redraw();
+    // The margin chart's warning and critical lines (the alarm thresholds), in dB.
+    void setMarginThresholds(double warningDb, double criticalDb);
     // 5 * 60, 3600 or 24 * 3600.
     void setSpanSeconds(int seconds);
     int spanSeconds() const { return spanSeconds_; }

@@ -68,5 +68,31 @@ TEST_F(HeadlessTest, FleetReadingsSwingSlowlyAroundTheirStart) {
     EXPECT_NE(fleet.device(0).device.boards[2].cnTenths, fleet.device(1).device.boards[2].cnTenths);
 }
 
+// Signal faults commanded while the fleet runs start at once, on the device named, and end with "steady"; given at
+// start, each device keeps only its own.
+TEST_F(HeadlessTest, FleetSignalFaultsReachOnlyTheDeviceNamed) {
+    sim::SimConfig base;
+    base.port = kPort;
+    base.cnRamps = {{1, 2, 9.0, 3.0, 10, {}}, {2, 4, 9.0, 3.0, 10, {}}};
+    sim::Fleet fleet(network, clock, base, 2);
+    ASSERT_EQ(fleet.device(0).cnRamps().size(), 1u);
+    EXPECT_EQ(fleet.device(0).cnRamps()[0].channel, 2);
+    ASSERT_EQ(fleet.device(1).cnRamps().size(), 1u);
+    EXPECT_EQ(fleet.device(1).cnRamps()[0].channel, 4);
+
+    fleet.device(1).nowMs = [this] { return clock.elapsedMs(); };
+    clock.advance(1234);
+    for (const char* command : {"ramp 3 3 12 2 10", "ramp 2 3 12", "flap 1 1 50", "steady 1 5"})
+        EXPECT_EQ(fleet.control(command).rfind("error:", 0), 0u) << command;
+    EXPECT_EQ(fleet.control("ramp 2 3 12 2 10"), "ramp C/N of 2/3 from 12.0 to 2.0 dB over 10 s");
+    EXPECT_EQ(fleet.control("flap 2 3 500 20"), "flap lock of 2/3 flapping every 500 ms for 20 s");
+    ASSERT_EQ(fleet.device(1).cnRamps().size(), 2u);
+    EXPECT_EQ(fleet.device(1).cnRamps()[1].startMs, 1234);  // from now, not from the next read
+    EXPECT_EQ(fleet.control("steady 2 3"), "steady 2/3");
+    EXPECT_EQ(fleet.device(1).cnRamps().size(), 1u);
+    EXPECT_TRUE(fleet.device(1).lockFlaps().empty());
+    EXPECT_EQ(fleet.device(0).cnRamps().size(), 1u);
+}
+
 }  // namespace
 }  // namespace vm::headless::test

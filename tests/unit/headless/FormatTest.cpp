@@ -44,6 +44,7 @@ StatusReading sampleReading() {
         if (d.family == Family::S2) d.inputLevelDbm = -40 - ch;
         d.cnDb = 10.5;
         d.ber = 2.5e-7;
+        if (d.locked) d.margin = status::LinkMargin{6.91, 3.59};
         d.name = ch == 1 ? "News, \"HD\"" : "Ch" + std::to_string(ch);
     }
     return r;
@@ -59,14 +60,15 @@ TEST(StatusOutput, OneRecordPerDemodulatorInEveryFormat) {
     EXPECT_NE(first.find("\"time\":\"2026-12-08T10:00:00.000Z\""), std::string::npos);
     EXPECT_NE(first.find("\"locked\":true"), std::string::npos);
     EXPECT_NE(first.find("\"input_level_dbm\":null"), std::string::npos);
-    EXPECT_NE(first.find("\"cn_db\":10.5,\"ber\":2.5e-07"), std::string::npos);
+    EXPECT_NE(first.find("\"cn_db\":10.5,\"margin_db\":3.59,\"required_cn_db\":6.91,\"ber\":2.5e-07"),
+              std::string::npos);
     EXPECT_NE(first.find("\"name\":\"News, \\\"HD\\\"\""), std::string::npos);
     EXPECT_NE(json.find("\"input_level_dbm\":-43"), std::string::npos);
 
     const std::string csv = render(OutputFormat::Csv, records, true);
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-              "time,device,channel,family,power_on,locked,input_level_dbm,input_level_raw,cn_db,ber,standard,"
-              "modulation,code_rate,symbol_rate_ksps,name");
+              "time,device,channel,family,power_on,locked,input_level_dbm,input_level_raw,cn_db,margin_db,"
+              "required_cn_db,ber,standard,modulation,code_rate,symbol_rate_ksps,name");
     EXPECT_NE(csv.find(",\"News, \"\"HD\"\"\"\r\n"), std::string::npos);
     EXPECT_EQ(render(OutputFormat::Csv, records, false).find("time,"), std::string::npos);
 
@@ -85,12 +87,13 @@ TEST(StatusOutput, OneRecordPerDemodulatorInEveryFormat) {
 TEST(StatusOutput, EachValueUnderItsOwnKey) {
     StatusReading r;
     DemodReading& d = r.demods[1];
-    d = {2, Family::S2, true, false, -47, -47, 11.3, 3.5e-4, "DSS", "8PSK", "5/6", 29900, "Name", 0, 0, {}};
+    d = {2, Family::S2, true, false, -47, -47, 11.3, 3.5e-4, "DSS", "8PSK", "5/6", 29900, "Name", 0, 0, {},
+         status::LinkMargin{4.25, 7.05}};
     const std::map<std::string, std::string> want = {
         {"device", "127.0.0.9"}, {"channel", "2"}, {"family", "s2"}, {"power_on", "true"}, {"locked", "false"},
         {"input_level_dbm", "-47"}, {"input_level_raw", "-47"}, {"cn_db", "11.3"}, {"ber", "0.00035"},
         {"standard", "DSS"}, {"modulation", "8PSK"}, {"code_rate", "5/6"}, {"symbol_rate_ksps", "29900"},
-        {"name", "Name"}};
+        {"name", "Name"}, {"margin_db", "7.05"}, {"required_cn_db", "4.25"}};
     const Record record = statusRecords(r, "127.0.0.9", 0)[1];
     std::map<std::string, std::string> got;
     for (const Field& f : record) got[f.key] = f.text;

@@ -39,6 +39,7 @@ protected:
             d.modulation = "8PSK";
             d.codeRate = "2/3";
             d.name = "Ch \"" + std::to_string(ch) + "\"";
+            if (d.locked) d.margin = status::LinkMargin{6.62, 2.18};
         }
         r.reading = s;
         r.durationSeconds = 0.002;
@@ -106,6 +107,21 @@ TEST_F(Metrics, ErrorRatioAndCarrierToNoiseOnlyWhileLocked) {
     EXPECT_EQ(series("velmaren_demod_ber"), (std::vector<std::string>{
         "velmaren_demod_ber{channel=\"4\",device=\"rack1\",family=\"s2\"} 1.5e-05"}));
     EXPECT_EQ(series("velmaren_demod_cn_db").size(), 1u);
+}
+
+// A locked demodulator on a code the tables do not know has no margin: neither series, while its C/N stays.
+TEST_F(Metrics, MarginSeriesOnlyWhileTheMarginIsKnown) {
+    PollResult reading = answered(Family::Qpsk);
+    reading.reading->demods[1].margin.reset();
+    metrics.record(reading);
+    EXPECT_TRUE(has("velmaren_demod_margin_db{channel=\"1\",device=\"rack1\",family=\"qpsk\"} 2.18"));
+    EXPECT_TRUE(has("velmaren_demod_required_cn_db{channel=\"3\",device=\"rack1\",family=\"s2\"} 6.62"));
+    for (const char* family : {"velmaren_demod_margin_db", "velmaren_demod_required_cn_db"}) {
+        const auto lines = series(family);
+        EXPECT_EQ(lines.size(), 2u) << family;
+        for (const std::string& line : lines) EXPECT_EQ(line.find("channel=\"2\""), std::string::npos) << line;
+    }
+    EXPECT_EQ(series("velmaren_demod_cn_db").size(), 3u);
 }
 
 TEST_F(Metrics, TextIsRenderedAgainOnlyAfterAChange) {

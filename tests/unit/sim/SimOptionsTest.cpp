@@ -19,7 +19,9 @@ TEST(SimOptions, EveryOptionReachesTheConfiguration) {
     const ParsedOptions p = parseOptions({"--bind", "127.0.0.5", "--port", "40001", "--slots", "s2,qpsk,s,q",
                                           "--type", "3520", "--serial", "77", "--controller-version", "3.14",
                                           "--reset-silence", "100", "--fault", "late", "--fault-on", "read-data",
-                                          "--fault-count", "3", "--late-ms", "450", "--lose-lock", "2:3:4", "-v"});
+                                          "--fault-count", "3", "--late-ms", "450", "--lose-lock", "2:3:4", "-v",
+                                          "--cn-ramp", "1:3:12.5:-2:60", "--flap-lock", "1:2:500",
+                                          "--cn-ramp", "1:1:10:9:0", "--flap-lock", "1:4:1000:30"});
     ASSERT_TRUE(p.error.empty()) << p.error;
     const SimConfig& c = p.config;
     EXPECT_EQ(c.bindAddress, "127.0.0.5");
@@ -41,7 +43,14 @@ TEST(SimOptions, EveryOptionReachesTheConfiguration) {
     EXPECT_TRUE(c.lockLoss.hits(6));
     EXPECT_FALSE(c.lockLoss.hits(7));
     EXPECT_TRUE(c.verbose);
+    ASSERT_EQ(c.cnRamps.size(), 2u);
+    EXPECT_EQ(describe(c.cnRamps[0]), "C/N of 1/3 from 12.5 to -2.0 dB over 60 s");
+    EXPECT_EQ(describe(c.cnRamps[1]), "C/N of 1/1 from 10.0 to 9.0 dB over 0 s");
+    ASSERT_EQ(c.lockFlaps.size(), 2u);
+    EXPECT_EQ(describe(c.lockFlaps[0]), "lock of 1/2 flapping every 500 ms");
+    EXPECT_EQ(describe(c.lockFlaps[1]), "lock of 1/4 flapping every 1000 ms for 30 s");
     EXPECT_TRUE(parseOptions({"--help"}).help);
+    EXPECT_TRUE(parseOptions({"--devices", "3", "--cn-ramp", "3:4:5:1:10", "--flap-lock", "2:1:100"}).error.empty());
 }
 
 TEST(SimOptions, BadCommandLinesAreRefusedWithAReason) {
@@ -53,10 +62,15 @@ TEST(SimOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--port"},                {"--frobnicate"},            {"extra"},
         {"--lose-lock", "5:1:1"},  {"--lose-lock", "1:0:1"},    {"--lose-lock", "1:2"},
         {"--lose-lock", "1:2:0"},
+        {"--cn-ramp", "1:5:10:2:60"},   {"--cn-ramp", "0:1:10:2:60"},  {"--cn-ramp", "1:1:10:2"},
+        {"--cn-ramp", "1:1:10.25:2:60"}, {"--cn-ramp", "1:1:41:2:60"}, {"--cn-ramp", "1:1:nan:2:60"},
+        {"--cn-ramp", "1:1:10:2:-1"},   {"--cn-ramp", "2:1:10:2:60"},  {"--cn-ramp", "1:1:10:2:60:7"},
+        {"--flap-lock", "1:1:99"},      {"--flap-lock", "1:1:1000:0"}, {"--flap-lock", "1:1"},
+        {"--devices", "2", "--flap-lock", "3:1:1000"},
     };
     for (const auto& args : bad) {
         const ParsedOptions p = parseOptions(args);
-        EXPECT_FALSE(p.error.empty()) << args.front();
+        EXPECT_FALSE(p.error.empty()) << args.front() << " " << args.back();
     }
     EXPECT_EQ(parseOptions({"--frobnicate"}).error, "unknown option --frobnicate");
     EXPECT_EQ(parseOptions({"--port"}).error, "--port needs a value");

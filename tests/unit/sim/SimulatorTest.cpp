@@ -2,6 +2,8 @@
 #include "platform/fake/FakeNetwork.h"
 #include "platform/fake/VirtualClock.h"
 #include "sim/Simulator.h"
+#include "status/QpskReading.h"
+#include "status/S2Reading.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,64 @@ TEST_F(SimulatorOnNetwork, VerboseLogHasALinePerRequestAndReply) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "<- 127.0.0.1:56922 query (18 bytes)");
     EXPECT_EQ(lines[1], "-> 127.0.0.1:56922 reply to query (25 bytes)");
+}
+
+// The faults act on the time of each status read: a ramp and a flap given at start begin with the first one.
+TEST_F(SimulatorOnNetwork, SignalFaultsShapeTheReportedCnAndLock) {
+    SimConfig config;
+    config.cnRamps = {{1, 1, 10.0, 4.0, 10, {}}, {1, 3, 12.0, -2.0, 10, {}}, {1, 4, 8.0, 30.0, 0, {}}};
+    config.lockFlaps = {{1, 2, 1000, 5, {}}};
+    auto& s = start(config);
+    s.nowMs = [this] { return clock.elapsedMs(); };
+    constexpr double kUnlocked = -99;
+    // C/N of each board as it reports it (the SNR reading on QPSK boards).
+    const auto read = [&] {
+        received.clear();
+        send(requests::readData());
+        std::array<double, 4> cn{};
+        if (received.size() != 1) return cn;
+        const auto block = [&](int ch) {
+            return std::span<const std::uint8_t>(received[0].data).subspan(frames::blockOffset(ch), kBlockBytes);
+        };
+        for (int ch : {1, 2}) {
+            const status::QpskReading q = status::decodeQpskBlock(block(ch));
+            cn[static_cast<std::size_t>(ch - 1)] = q.carrierLocked ? q.snrDb : kUnlocked;
+        }
+        for (int ch : {3, 4}) {
+            const status::S2Reading b = status::decodeS2Block(block(ch));
+            cn[static_cast<std::size_t>(ch - 1)] = b.locked ? b.carrierToNoiseDb : kUnlocked;
+        }
+        return cn;
+    };
+    // Channel 2's own SNR is 8.5 dB and it flaps for 5 s; a ramp over no time is at its end at once, and past
+    // the end of a ramp its last figure holds.
+    const std::pair<std::int64_t, std::array<double, 4>> rows[] = {
+        {0, {10.0, 8.5, 12.0, 30.0}},         {1000, {9.4, kUnlocked, 10.6, 30.0}}, {2500, {8.5, 8.5, 8.5, 30.0}},
+        {3999, {7.6, kUnlocked, 6.4, 30.0}},  {5000, {7.0, 8.5, 5.0, 30.0}},        {9000, {4.6, 8.5, -0.6, 30.0}},
+        {10000, {4.0, 8.5, -2.0, 30.0}},      {60000, {4.0, 8.5, -2.0, 30.0}},
+    };
+    clock.advance(7000);  // nothing has started before the first read
+    const std::int64_t first = clock.elapsedMs();
+    for (const auto& [atMs, want] : rows) {
+        clock.advance(first + atMs - clock.elapsedMs());
+        const std::array<double, 4> got = read();
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 0.05) << "channel " << i + 1 << " at " << atMs;
+    }
+    // The boards themselves were never changed: a steady channel reports its own figures again.
+    s.steady(1);
+    s.steady(3);
+    const std::array<double, 4> own = read();
+    EXPECT_NEAR(own[0], 8.5, 0.05);
+    EXPECT_NEAR(own[2], 12.3, 0.05);
+}
+
+// The QPSK SNR register holds 1.1 to 17.4 dB; figures beyond read as its ends instead of wrapping round.
+TEST(SimulatedQpskBoard, SnrBeyondTheRegisterReadsAsItsEnds) {
+    for (const auto& [tenths, db] : std::vector<std::pair<int, double>>{{-600, 1.1}, {30, 3.0}, {174, 17.4}, {400, 17.4}}) {
+        Slot slot;
+        slot.qpskSnrTenths = tenths;
+        EXPECT_NEAR(status::decodeQpskBlock(qpskStatusBlock(slot)).snrDb, db, 0.05) << tenths;
+    }
 }
 
 }  // namespace
