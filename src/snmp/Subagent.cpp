@@ -14,11 +14,17 @@ namespace {
 
 std::vector<oid> toNetSnmp(const Oid& o) { return {o.begin(), o.end()}; }
 
+// An arc beyond 32 bits (which SNMP does not allow, but the library's oid type holds) becomes the largest one and
+// ends the OID: no instance of ours has that arc, so GET finds nothing and GETNEXT goes past all that share the
+// arcs before it, as it would for the true OID.
 Oid fromNetSnmp(const oid* name, std::size_t length) {
     Oid out;
     out.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
-        if (name[i] > 0xFFFFFFFFu) return out;  // no arc of ours is that large: the OID sorts before them all
+        if (name[i] >= 0xFFFFFFFFu) {
+            out.push_back(0xFFFFFFFFu);
+            break;
+        }
         out.push_back(static_cast<std::uint32_t>(name[i]));
     }
     return out;
