@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -119,23 +120,30 @@ void BM_Walk100Devices(benchmark::State& state) {
     test::runFor(10000);
     const double pollingShare = (cpuSeconds(pid) - cpu) / (static_cast<double>(clock.elapsed()) / 1000.0);
 
-    double walkSeconds = 0, bulkSeconds = 0, walkCpu = 0;
+    // Five walks of each kind: on a shared machine single walks vary; the median and the best say more.
+    std::vector<double> walks, bulks;
+    double walkCpu = 0;
     std::size_t objects = 0;
     for (auto _ : state) {
-        cpu = cpuSeconds(pid);
-        clock.restart();
-        const QByteArray out = stack.walk("snmpwalk");
-        walkSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        walkCpu = cpuSeconds(pid) - cpu;
-        objects = static_cast<std::size_t>(out.count('\n'));
-        clock.restart();
-        stack.walk("snmpbulkwalk", {"-Cr50"});
-        bulkSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        for (int i = 0; i < 5; ++i) {
+            cpu = cpuSeconds(pid);
+            clock.restart();
+            const QByteArray out = stack.walk("snmpwalk");
+            walks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+            walkCpu += cpuSeconds(pid) - cpu;
+            objects = static_cast<std::size_t>(out.count('\n'));
+            clock.restart();
+            stack.walk("snmpbulkwalk", {"-Cr50"});
+            bulks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        }
     }
+    std::sort(walks.begin(), walks.end());
+    std::sort(bulks.begin(), bulks.end());
     state.counters["objects"] = static_cast<double>(objects);
-    state.counters["walk_s"] = walkSeconds;
-    state.counters["bulkwalk_s"] = bulkSeconds;
-    state.counters["agent_cpu_s_per_walk"] = walkCpu;
+    state.counters["walk_s_median"] = walks[walks.size() / 2];
+    state.counters["walk_s_best"] = walks.front();
+    state.counters["bulkwalk_s_median"] = bulks[bulks.size() / 2];
+    state.counters["agent_cpu_s_per_walk"] = walkCpu / static_cast<double>(walks.size());
     state.counters["agent_cpu_polling_pct"] = 100 * pollingShare;
     state.counters["agent_rss_MiB"] = residentMiB(pid);
 }
