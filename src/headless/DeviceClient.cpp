@@ -27,9 +27,11 @@ bool Link::open(std::string* error) { return socket_->bind("", port_, error); }
 
 bool Link::send(const Bytes& data, const std::string& address, std::string* error) {
     if (!open(error)) return false;
-    // Whatever still waits on the socket came before this request: it cannot be its reply.
-    for (int stale = socket_->discardPending(); stale > 0; --stale) discard(Discard::Late, Datagram{{}, address, port_});
     return socket_->sendTo(data, address, port_, error);
+}
+
+void Link::deliverPending() {
+    if (socket_->isBound()) socket_->deliverPending();
 }
 
 void Link::discard(Discard reason, const Datagram& datagram) {
@@ -74,6 +76,10 @@ DeviceClient::~DeviceClient() {
 
 bool DeviceClient::exchange(Bytes request, ReplyKind expect, Done done) {
     if (busy_) return false;
+    // What already waits on the shared socket came before this request: replies to the other clients' requests
+    // go to them, and one from this device, asked nothing yet, is discarded as late. Dropping them all instead
+    // would lose the replies of the devices asked just before this one.
+    link_.deliverPending();
     busy_ = true;
     expect_ = expect;
     request_ = std::move(request);

@@ -34,6 +34,8 @@ public:
 
     // Drops the datagrams that arrived but have not been handed on yet; returns how many there were.
     virtual int discardPending() { return 0; }
+    // Hands the datagrams that arrived but have not been handed on yet to onDatagram now; returns how many.
+    virtual int deliverPending() { return 0; }
 
     // Called on the GUI thread for each received datagram, also one longer than kMaxDatagramSize (cut, with
     // its length in oversizeLength).

@@ -2,8 +2,6 @@
 
 #include "platform/qt/CommandLine.h"
 
-#include <QFile>
-
 #include <string>
 
 namespace vm::programs {
@@ -52,22 +50,12 @@ OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, args)) return *exitCode;
 
     ExporterOptions options;
-    std::vector<DeviceConfig>& devices = options.devices;
     std::string error;
-    if (parser.isSet(config)) {
-        QFile file(parser.value(config));
-        if (!file.open(QIODevice::ReadOnly)) return usageError("cannot read " + parser.value(config).toStdString());
-        const auto fromFile = parseDeviceFile(file.readAll().toStdString(), &error);
-        if (!fromFile) return usageError(parser.value(config).toStdString() + ": " + error);
-        devices = *fromFile;
-    }
-    for (const QString& entry : parser.values(device)) {
-        const auto d = parseDeviceEntry(entry.toStdString(), &error);
-        if (!d) return usageError(error);
-        devices.push_back(*d);
-    }
-    if (devices.empty()) return usageError("no device given; use --device NAME=ADDR:PORT or --config FILE");
-    if (!checkDevices(devices, &error)) return usageError(error);
+    std::vector<std::string> entries;
+    for (const QString& entry : parser.values(device)) entries.push_back(entry.toStdString());
+    auto devices = deviceList(parser.value(config).toStdString(), entries, &error);
+    if (!devices) return usageError(error);
+    options.devices = std::move(*devices);
 
     bool ok = false;
     const double seconds = parser.value(interval).toDouble(&ok);

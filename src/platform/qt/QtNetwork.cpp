@@ -38,6 +38,7 @@ public:
         }
         return n;
     }
+    int deliverPending() override { return socket_.state() == QAbstractSocket::BoundState ? readAll() : 0; }
     bool isBound() const override { return socket_.state() == QAbstractSocket::BoundState; }
     std::uint16_t localPort() const override { return socket_.localPort(); }
     bool sendTo(const Bytes& data, const std::string& address, std::uint16_t port, std::string* error) override {
@@ -60,10 +61,12 @@ public:
     }
 
 private:
-    void readAll() {
+    int readAll() {
+        int n = 0;
         while (socket_.hasPendingDatagrams()) {
             QNetworkDatagram d = socket_.receiveDatagram(65536);
             if (!d.isValid()) break;
+            ++n;
             QByteArray payload = d.data();
             if (!onDatagram) continue;
             QHostAddress from = d.senderAddress();
@@ -80,6 +83,7 @@ private:
             onDatagram(out);
             if (socket_.state() != QAbstractSocket::BoundState) break;  // the handler closed it
         }
+        return n;
     }
     const QtNetwork& net_;
     QUdpSocket socket_;
