@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 #
 # The layers, bottom first. A folder may include its own files and those of any lower layer.
 # The decoders and encoders see no window; history and the headless programs see neither the window's component
-# model nor its controllers.
+# model nor its controllers; the SNMP subagent (snmp) stands on the headless client.
 set(layers
   "platform"
   "channel link"
@@ -15,6 +15,7 @@ set(layers
   "alarms"
   "pages history headless"
   "notify"
+  "snmp"
   "control"
   "sim platform/fake platform/qt"
   "programs widgets"

@@ -54,7 +54,7 @@ endif()
 
 # Man pages and the changelog, compressed as packages ship them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(VELMAREN_PROGRAMS velmaren velmaren-drive velmaren-sim velmaren-cli velmaren-exporter)
+set(VELMAREN_PROGRAMS velmaren velmaren-drive velmaren-sim velmaren-cli velmaren-exporter velmaren-snmp-agent)
 set(compressed)
 foreach(program ${VELMAREN_PROGRAMS})
   set(gz ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
@@ -72,8 +72,8 @@ add_custom_command(OUTPUT ${changelog_gz}
 list(APPEND compressed ${changelog_gz})
 add_custom_target(velmaren-compressed-docs ALL DEPENDS ${compressed})
 
-# The exporter's system service and its devices file. Installed to /usr, they go where the system looks for
-# them (Debian 12 keeps units in /lib/systemd/system); to any other prefix, under it.
+# The exporter's and the SNMP agent's system services and their devices file. Installed to /usr, they go where
+# the system looks for them (Debian 12 keeps units in /lib/systemd/system); to any other prefix, under it.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(unit_dir_default /lib/systemd/system)
   set(VELMAREN_DEVICES_DESTINATION /etc/velmaren)
@@ -86,6 +86,10 @@ set(VELMAREN_DEVICES_FILE ${CMAKE_INSTALL_FULL_SYSCONFDIR}/velmaren/devices.conf
 set(VELMAREN_EXPORTER_BINARY ${CMAKE_INSTALL_FULL_BINDIR}/velmaren-exporter)
 configure_file(${CMAKE_SOURCE_DIR}/deploy/systemd/velmaren-exporter.service.in
                ${CMAKE_BINARY_DIR}/systemd/velmaren-exporter.service @ONLY)
+set(VELMAREN_SNMP_AGENT_BINARY ${CMAKE_INSTALL_FULL_BINDIR}/velmaren-snmp-agent)
+set(VELMAREN_SNMP_SNIPPET ${CMAKE_INSTALL_FULL_DATADIR}/velmaren/deploy/snmp/snmpd-velmaren.conf)
+configure_file(${CMAKE_SOURCE_DIR}/deploy/systemd/velmaren-snmp-agent.service.in
+               ${CMAKE_BINARY_DIR}/systemd/velmaren-snmp-agent.service @ONLY)
 
 # Each program with its man page, and the service with the exporter, so that neither comes without the
 # other. The headless programs are defined after this file is read (cmake/Headless.cmake), so the rules
@@ -99,6 +103,10 @@ function(velmaren_install_programs)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
+  if(TARGET velmaren-snmp-agent)  # its service and the MIB where Net-SNMP's tools look for modules
+    install(FILES ${CMAKE_BINARY_DIR}/systemd/velmaren-snmp-agent.service DESTINATION ${VELMAREN_SYSTEMD_UNIT_DIR})
+    install(FILES ${CMAKE_SOURCE_DIR}/mibs/VELMAREN-MIB.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/snmp/mibs)
+  endif()
   if(TARGET velmaren-exporter)
     install(FILES ${CMAKE_BINARY_DIR}/systemd/velmaren-exporter.service DESTINATION ${VELMAREN_SYSTEMD_UNIT_DIR})
     install(FILES ${CMAKE_SOURCE_DIR}/deploy/systemd/devices.conf DESTINATION ${VELMAREN_DEVICES_DESTINATION})

@@ -11,16 +11,17 @@ monitors its four QPSK or DVB-S/S2 demodulator boards once or every two\n\
 seconds, programs them from stored parameter sets and keeps everything in\n\
 an INI settings file. The package also holds a command-line tool for\n\
 scripts (velmaren-cli), an exporter of the devices' readings for\n\
-Prometheus with its system service (velmaren-exporter), a device simulator\n\
-(velmaren-sim), a scripted driver of the window (velmaren-drive) and a\n\
-KT-Net dissector for Wireshark.")
+Prometheus with its system service (velmaren-exporter), an SNMP AgentX\n\
+subagent serving them through snmpd with its MIB (velmaren-snmp-agent),\n\
+a device simulator (velmaren-sim), a scripted driver of the window\n\
+(velmaren-drive) and a KT-Net dissector for Wireshark.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vlc, wireshark, prometheus")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vlc, wireshark, prometheus, snmpd")
 # The exporter service's devices file is the administrator's once installed: upgrades keep their edits.
 file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "${VELMAREN_DEVICES_FILE}\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)

@@ -39,7 +39,7 @@ std::string describe(const Values& a, const Values& b) {
         if (a.writes[i].value != b.writes[i].value)
             return "[" + a.writes[i].section + "] " + a.writes[i].key + ": '" + fuzz::escaped(a.writes[i].value) +
                    "' then '" + fuzz::escaped(b.writes[i].value) + "'";
-    return "ports " + std::to_string(a.commandPort) + "/" + std::to_string(a.settings.streamPort) + " then " +
+    return "ports " + std::to_string(a.commandPort) + "/" + std::to_string(a.streamPort) + " then " +
            std::to_string(b.commandPort) + "/" + std::to_string(b.streamPort) + ", address '" +
            fuzz::escaped(a.deviceAddress) + "' then '" + fuzz::escaped(b.deviceAddress) + "'";
 }

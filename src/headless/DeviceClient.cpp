@@ -31,14 +31,11 @@ bool Link::restrictTo(const std::string& address, std::string* error) {
 
 bool Link::send(const Bytes& data, const std::string& address, std::string* error) {
     if (!open(error)) return false;
-    // What still waits on the socket from the device asked came before this request: it cannot be its reply. The
-    // rest are other devices' replies, on their way to their clients, whose requests are as outstanding as ever.
-    const std::string to = canonicalIPv4(address);
-    for (const Datagram& waiting : socket_->takePending()) {
-        if (canonicalIPv4(waiting.sourceAddress) == to) discard(Discard::Late, waiting);
-        else route(waiting);
-    }
     return socket_->sendTo(data, address, port_, error);
+}
+
+void Link::deliverPending() {
+    if (socket_->isBound()) socket_->deliverPending();
 }
 
 void Link::discard(Discard reason, const Datagram& datagram) {
@@ -83,6 +80,10 @@ DeviceClient::~DeviceClient() {
 
 bool DeviceClient::exchange(Bytes request, ReplyKind expect, Done done) {
     if (busy_) return false;
+    // What already waits on the shared socket came before this request: replies to the other clients' requests
+    // go to them, and one from this device, asked nothing yet, is discarded as late. Dropping them all instead
+    // would lose the replies of the devices asked just before this one.
+    link_.deliverPending();
     busy_ = true;
     expect_ = expect;
     request_ = std::move(request);

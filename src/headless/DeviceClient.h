@@ -68,6 +68,7 @@ private:
     void attach(DeviceClient* client);
     void detach(DeviceClient* client);
     void route(const Datagram& datagram);
+    void deliverPending();
     void discard(Discard reason, const Datagram& datagram);
 
     std::unique_ptr<DatagramSocket> socket_;

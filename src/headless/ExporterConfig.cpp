@@ -3,6 +3,7 @@
 #include "headless/DeviceClient.h"
 
 #include <charconv>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -89,6 +90,37 @@ bool checkDevices(const std::vector<DeviceConfig>& devices, std::string* error) 
         }
     }
     return true;
+}
+
+std::optional<std::vector<DeviceConfig>> deviceList(const std::string& configPath,
+                                                    const std::vector<std::string>& entries, std::string* error) {
+    std::vector<DeviceConfig> devices;
+    std::string why;
+    if (!configPath.empty()) {
+        std::ifstream in(configPath, std::ios::binary);
+        std::ostringstream content;
+        if (!in || !(content << in.rdbuf())) {
+            if (error) *error = "cannot read " + configPath;
+            return std::nullopt;
+        }
+        const auto fromFile = parseDeviceFile(content.str(), &why);
+        if (!fromFile) {
+            if (error) *error = configPath + ": " + why;
+            return std::nullopt;
+        }
+        devices = *fromFile;
+    }
+    for (const std::string& entry : entries) {
+        const auto d = parseDeviceEntry(entry, error);
+        if (!d) return std::nullopt;
+        devices.push_back(*d);
+    }
+    if (devices.empty()) {
+        if (error) *error = "no device given; use --device NAME=ADDR:PORT or --config FILE";
+        return std::nullopt;
+    }
+    if (!checkDevices(devices, error)) return std::nullopt;
+    return devices;
 }
 
 }  // namespace vm::headless

@@ -28,4 +28,9 @@ std::optional<HostPort> parseHostPort(const std::string& text, std::string* erro
 // Two devices may share neither a name nor an address and port.
 bool checkDevices(const std::vector<DeviceConfig>& devices, std::string* error);
 
+// The devices of the polling programs' command line: those of the --config file `configPath` (none when empty)
+// and then each --device entry; at least one, and checked. The error names the file.
+std::optional<std::vector<DeviceConfig>> deviceList(const std::string& configPath,
+                                                    const std::vector<std::string>& entries, std::string* error);
+
 }  // namespace vm::headless

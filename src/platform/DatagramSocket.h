@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace vm {
 
@@ -43,8 +42,8 @@ public:
 
     // Drops the datagrams that arrived but have not been handed on yet; returns how many there were.
     virtual int discardPending() { return 0; }
-    // The datagrams that arrived but have not been handed on yet, taken off the socket without onDatagram.
-    virtual std::vector<Datagram> takePending() { return {}; }
+    // Hands the datagrams that arrived but have not been handed on yet to onDatagram now; returns how many.
+    virtual int deliverPending() { return 0; }
 
     // Called on the GUI thread for each received datagram, also one longer than kMaxDatagramSize (cut, with
     // its length in oversizeLength).

@@ -2,8 +2,6 @@
 
 #include "platform/qt/CommandLine.h"
 
-#include <QFile>
-
 #include <string>
 
 namespace vm::programs {
@@ -61,28 +59,23 @@ OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, args)) return *exitCode;
 
     ExporterOptions options;
-    std::vector<DeviceConfig>& devices = options.devices;
     std::string error;
-    if (parser.isSet(config)) {
-        QFile file(parser.value(config));
-        if (!file.open(QIODevice::ReadOnly)) return usageError("cannot read " + parser.value(config).toStdString());
-        const auto fromFile = parseDeviceFile(file.readAll().toStdString(), &error);
-        if (!fromFile) return usageError(parser.value(config).toStdString() + ": " + error);
-        devices = *fromFile;
-    }
-    for (const QString& entry : parser.values(device)) {
-        const auto d = parseDeviceEntry(entry.toStdString(), &error);
-        if (!d) return usageError(error);
-        devices.push_back(*d);
-    }
+    std::vector<std::string> entries;
+    for (const QString& entry : parser.values(device)) entries.push_back(entry.toStdString());
     for (const QString& text : parser.values(probeAllow)) {
         const auto network = parseCidr(text.toStdString(), &error);
         if (!network) return usageError("--probe-allow: " + error);
         options.probeAllowed.push_back(*network);
     }
-    if (devices.empty() && options.probeAllowed.empty())
-        return usageError("no device given; use --device NAME=ADDR:PORT, --config FILE or --probe-allow CIDR");
-    if (!checkDevices(devices, &error)) return usageError(error);
+    // With an allow-list the exporter may probe only, from an empty device list (the service's file as installed).
+    const bool probing = !options.probeAllowed.empty();
+    if (!probing || parser.isSet(config) || !entries.empty()) {
+        auto devices = deviceList(parser.value(config).toStdString(), entries, &error);
+        const bool none = !devices && error.rfind("no device given", 0) == 0;
+        if (!devices && !(probing && none))
+            return usageError(none ? "no device given; use --device NAME=ADDR:PORT, --config FILE or --probe-allow CIDR" : error);
+        if (devices) options.devices = std::move(*devices);
+    }
 
     bool ok = false;
     const double seconds = parser.value(interval).toDouble(&ok);

@@ -67,9 +67,11 @@ TEST_F(ExporterProgram, MetricsOfEveryDevicePassPromtool) {
                                         {"check", "rules", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/velmaren-alerts.yml"});
     EXPECT_EQ(rules.status, 0) << rules.out.toStdString() << rules.err.toStdString();
     EXPECT_TRUE(rules.out.contains("SUCCESS: 5 rules found")) << rules.out.toStdString();
-    const ProgramRun config = runProgram(tool("promtool"),
-                                         {"check", "config", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/prometheus.yml.example"});
-    EXPECT_EQ(config.status, 0) << config.out.toStdString() << config.err.toStdString();
+    for (const char* example : {"prometheus.yml.example", "prometheus-probe.yml.example"}) {
+        const ProgramRun config = runProgram(tool("promtool"),
+                                             {"check", "config", QString(VELMAREN_SOURCE_DIR) + "/deploy/prometheus/" + example});
+        EXPECT_EQ(config.status, 0) << example << config.out.toStdString() << config.err.toStdString();
+    }
 }
 
 // The dashboard and the alert rules ask only for series the exporter serves, so that a renamed metric cannot leave a

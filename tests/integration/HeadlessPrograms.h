@@ -69,9 +69,11 @@ inline ProgramRun runIsolated(const QString& program, const QStringList& args, c
 // A started program, killed when the test ends.
 class Started {
 public:
-    Started(const QString& program, const QStringList& args, const QString& folder = {}) {
+    Started(const QString& program, const QStringList& args, const QString& folder = {},
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         if (!folder.isEmpty()) process_.setWorkingDirectory(folder);
+        process_.setProcessEnvironment(environment);
         process_.start(program, args);
     }
     ~Started() {
@@ -91,6 +93,7 @@ public:
         process_.waitForBytesWritten(2000);
     }
     bool running() const { return process_.state() == QProcess::Running; }
+    qint64 pid() const { return process_.processId(); }
     QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
     // Standard output not read yet.
     QString output() { return QString::fromUtf8(process_.readAllStandardOutput()); }

@@ -18,6 +18,9 @@ expected=(
   usr/share/doc/velmaren/examples/TQ3460a.ini
   usr/share/doc/velmaren/copyright usr/share/doc/velmaren/changelog.gz
   lib/systemd/system/velmaren-exporter.service
+  lib/systemd/system/velmaren-snmp-agent.service
+  usr/share/snmp/mibs/VELMAREN-MIB.txt
+  usr/share/velmaren/deploy/snmp/snmpd-velmaren.conf
   etc/velmaren/devices.conf
 )
 for p in "${programs[@]}"; do expected+=("usr/bin/$p" "usr/share/man/man1/$p.1.gz"); done
@@ -37,7 +40,7 @@ grep -v '^#' "$root/etc/velmaren/devices.conf" | grep -q . && fail "/etc/velmare
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libc6 libqt6core6 libqt6widgets6 libqt6network6; do
+for lib in libc6 libqt6core6 libqt6widgets6 libqt6network6 libsnmp40; do
   echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib"
 done
 

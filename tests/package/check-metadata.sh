@@ -23,7 +23,7 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -s "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon '$icon' is not installed"
 
 provided=$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo" | sort)
-[ "$provided" = "$(printf '%s\n' "${programs[@]}" | sort)" ] || fail "the metainfo provides $(echo $provided), not the five programs"
+[ "$provided" = "$(printf '%s\n' "${programs[@]}" | sort)" ] || fail "the metainfo provides $(echo $provided), not the six programs"
 for p in $provided; do [ -x "$root/usr/bin/$p" ] || fail "the metainfo provides $p, which is not installed"; done
 
 finish "AppStream metadata and desktop entry"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The exporter's system service as the package installs it: `systemd-analyze verify` passes on the unpacked
-# unit (its ExecStart program and its man page resolved inside the unpacked tree), it starts the packaged
-# exporter on the packaged devices file, keeps the network open to the devices, and the devices file as
-# shipped makes the exporter refuse to start rather than poll anything.
+# The exporter's and the SNMP agent's system services as the package installs them: `systemd-analyze verify`
+# passes on the unpacked units (their ExecStart program and man page resolved inside the unpacked tree), they
+# start the packaged programs on the packaged devices file, keep the network open to the devices (the agent
+# starts after snmpd), and the devices file as shipped makes each refuse to start rather than poll anything.
 # Usage: check-service.sh PACKAGE_BUILD_FOLDER
 source "$(dirname "$0")/package-lib.sh"
 unpack_package "${1:?package build folder}"
@@ -39,4 +39,23 @@ if [ -s "$root$config" ]; then
   [ "$(value RestartPreventExitStatus)" = 2 ] || fail "the unit restarts on a usage error"
 fi
 
-finish "exporter service"
+# The SNMP agent's service: verified the same way, after snmpd, and refusing the shipped devices file.
+unit=lib/systemd/system/velmaren-snmp-agent.service
+if [ -s "$root/$unit" ]; then
+  out=$(MANPATH="$root/usr/share/man" systemd-analyze verify --root="$root" "/$unit" 2>&1)
+  status=$?
+  [ $status -eq 0 ] && [ -z "$out" ] || fail "systemd-analyze verify $unit (status $status): $out"
+  read -r -a exec_start <<<"$(value ExecStart)"
+  [ "${exec_start[0]}" = /usr/bin/velmaren-snmp-agent ] || fail "$unit runs ${exec_start[0]}"
+  grep -qw snmpd.service <<<"$(value After)" || fail "$unit does not start after snmpd"
+  [ "$(value DynamicUser)" = yes ] || fail "$unit runs as root"
+  grep -qw AF_UNIX <<<"$(value RestrictAddressFamilies)" || fail "$unit may not reach the AgentX socket"
+  [ "$(value RestartPreventExitStatus)" = 2 ] || fail "$unit restarts on a usage error"
+  out=$(timeout 10 unshare -n "$root/usr/bin/velmaren-snmp-agent" --config "$root/etc/velmaren/devices.conf" 2>&1)
+  status=$?
+  [ $status -eq 2 ] || fail "the SNMP agent on the shipped devices file ended with $status: $out"
+else
+  fail "no /$unit in the package"
+fi
+
+finish "exporter and SNMP agent services"

@@ -6,8 +6,8 @@ set -uo pipefail
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The five programs, each with its man page.
-programs=(velmaren velmaren-drive velmaren-sim velmaren-cli velmaren-exporter)
+# The six programs, each with its man page.
+programs=(velmaren velmaren-drive velmaren-sim velmaren-cli velmaren-exporter velmaren-snmp-agent)
 
 unpack_package() {
   deb=$(ls "$1"/velmaren_*.deb 2>/dev/null | head -1)

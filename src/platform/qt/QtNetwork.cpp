@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace vm {
 namespace {
@@ -59,6 +58,7 @@ public:
         }
         return n;
     }
+    int deliverPending() override { return socket_.state() == QAbstractSocket::BoundState ? readAll() : 0; }
     bool isBound() const override { return socket_.state() == QAbstractSocket::BoundState; }
     std::uint16_t localPort() const override { return socket_.localPort(); }
     bool sendTo(const Bytes& data, const std::string& address, std::uint16_t port, std::string* error) override {
@@ -81,38 +81,29 @@ public:
     }
 
 private:
-    void readAll() {
+    int readAll() {
+        int n = 0;
         while (socket_.hasPendingDatagrams()) {
-            std::optional<Datagram> d = next();
-            if (!d) break;
+            QNetworkDatagram d = socket_.receiveDatagram(65536);
+            if (!d.isValid()) break;
+            ++n;
+            QByteArray payload = d.data();
             if (!onDatagram) continue;
-            onDatagram(*d);
+            QHostAddress from = d.senderAddress();
+            bool ok = false;
+            const quint32 v4 = from.toIPv4Address(&ok);
+            Datagram out;
+            if (static_cast<std::size_t>(payload.size()) > kMaxDatagramSize) {
+                out.oversizeLength = static_cast<std::size_t>(payload.size());
+                payload.truncate(static_cast<qsizetype>(kMaxDatagramSize));
+            }
+            out.data.assign(payload.begin(), payload.end());
+            out.sourceAddress = ok ? QHostAddress(v4).toString().toStdString() : from.toString().toStdString();
+            out.sourcePort = static_cast<std::uint16_t>(d.senderPort());
+            onDatagram(out);
             if (socket_.state() != QAbstractSocket::BoundState) break;  // the handler closed it
         }
-    }
-    std::vector<Datagram> takePending() override {
-        std::vector<Datagram> taken;
-        while (socket_.state() == QAbstractSocket::BoundState && socket_.hasPendingDatagrams())
-            if (std::optional<Datagram> d = next()) taken.push_back(std::move(*d));
-            else break;
-        return taken;
-    }
-    std::optional<Datagram> next() {
-        QNetworkDatagram d = socket_.receiveDatagram(65536);
-        if (!d.isValid()) return std::nullopt;
-        QByteArray payload = d.data();
-        QHostAddress from = d.senderAddress();
-        bool ok = false;
-        const quint32 v4 = from.toIPv4Address(&ok);
-        Datagram out;
-        if (static_cast<std::size_t>(payload.size()) > kMaxDatagramSize) {
-            out.oversizeLength = static_cast<std::size_t>(payload.size());
-            payload.truncate(static_cast<qsizetype>(kMaxDatagramSize));
-        }
-        out.data.assign(payload.begin(), payload.end());
-        out.sourceAddress = ok ? QHostAddress(v4).toString().toStdString() : from.toString().toStdString();
-        out.sourcePort = static_cast<std::uint16_t>(d.senderPort());
-        return out;
+        return n;
     }
     const QtNetwork& net_;
     QUdpSocket socket_;

@@ -2,11 +2,13 @@
 // ends the program at once. Nothing is sent: these only read arguments and files.
 #include "programs/CliOptions.h"
 #include "programs/ExporterOptions.h"
+#include "programs/SnmpAgentOptions.h"
 #include "programs/WindowOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace vm::programs {
 namespace {
@@ -115,6 +117,34 @@ TEST(ProgramOptions, ExporterDevicesListenAddressAndInterval) {
     EXPECT_EQ(o.listen.address, "127.0.0.1");
     EXPECT_FALSE(o.web.tls);
     EXPECT_EQ(exitStatusOf(parseExporterOptions({"velmaren-exporter"})), 2);
+}
+
+// The SNMP agent reads devices as the exporter does: a devices file first, then each --device.
+TEST(ProgramOptions, SnmpAgentDevicesSocketAndAlarms) {
+    const QString file = QDir::temp().filePath("velmaren-snmp-agent-devices.conf");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("# racks\nrack1=127.0.0.2:40001\n\nrack2=127.0.0.3:40001\n");
+    }
+    const auto parsed = parseSnmpAgentOptions({"velmaren-snmp-agent", "--config", file, "--device", "c=127.0.0.4:40001",
+                                               "--interval", "0.5", "--agentx-socket", "/tmp/x/agentx"});
+    ASSERT_EQ(exitStatusOf(parsed), -1);
+    const SnmpAgentOptions& o = std::get<SnmpAgentOptions>(parsed);
+    ASSERT_EQ(o.devices.size(), 3u);
+    EXPECT_EQ(o.devices[0].name, "rack1");
+    EXPECT_EQ(o.devices[2].address, "127.0.0.4");
+    EXPECT_EQ(o.intervalSeconds, 0.5);
+    EXPECT_EQ(o.agentxSocket, "/tmp/x/agentx");
+    EXPECT_EQ(o.alarms.config.policy.missedPolls, 2);
+    for (const QStringList& wrong : {QStringList{}, QStringList{"--config", file + ".missing"},
+                                     QStringList{"--config", file, "--device", "rack1=127.0.0.9:1"},
+                                     QStringList{"--device", "a=127.0.0.2:1", "--interval", "0.1"},
+                                     QStringList{"--device", "a=127.0.0.2:1", "--agentx-socket", ""},
+                                     QStringList{"--device", "a=127.0.0.2:1", "--syslog", "nowhere"}})
+        EXPECT_EQ(exitStatusOf(parseSnmpAgentOptions(QStringList{"velmaren-snmp-agent"} + wrong)), 2)
+            << wrong.join(' ').toStdString();
+    QFile::remove(file);
 }
 
 TEST(ProgramOptions, WindowAndDriverTakeTheLogFileBeforeTheSettingsFolder) {

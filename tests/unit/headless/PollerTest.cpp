@@ -1,8 +1,10 @@
 // Many devices on one interval: answers arrive as they come, a silent device costs only its own timeout.
 #include "HeadlessFixture.h"
 #include "headless/Poller.h"
+#include "link/Frames.h"
 
 #include <map>
+#include <utility>
 
 namespace vm::headless::test {
 namespace {
@@ -113,6 +115,68 @@ TEST_F(Polling, AtMostAWindowOfReadsIsInFlightAndSilentDevicesHoldOnlyTheirPlace
     EXPECT_EQ(results.back().result.index, 5u);
     ASSERT_EQ(cycles.size(), 1u);
     EXPECT_DOUBLE_EQ(cycles[0], 0.3);
+}
+
+}  // namespace
+}  // namespace vm::headless::test
+
+namespace vm::headless::test {
+namespace {
+
+// Devices that answer at once: each reply waits on the shared socket, as one that arrives while the program is
+// still sending to the next devices, until it is read there or by the event loop (`loop`).
+class EagerDevices : public Network {
+public:
+    class Socket : public DatagramSocket {
+    public:
+        bool bind(const std::string&, std::uint16_t port, std::string*) override { return port_ = port, true; }
+        void close() override { port_ = 0; }
+        bool isBound() const override { return port_ != 0; }
+        std::uint16_t localPort() const override { return port_; }
+        bool sendTo(const Bytes&, const std::string& address, std::uint16_t port, std::string*) override {
+            Bytes reply(frames::kStatusReplyBytes, 0);
+            std::copy(frames::kMagic.begin(), frames::kMagic.end(), reply.begin());
+            pending_.push_back({reply, address, port});
+            return true;
+        }
+        int discardPending() override { return static_cast<int>(std::exchange(pending_, {}).size()); }
+        int deliverPending() override {
+            int n = 0;
+            for (; !pending_.empty(); ++n) {
+                const Datagram d = pending_.front();
+                pending_.erase(pending_.begin());
+                if (onDatagram) onDatagram(d);
+            }
+            return n;
+        }
+
+    private:
+        std::uint16_t port_ = 0;
+        std::vector<Datagram> pending_;
+    };
+    std::unique_ptr<DatagramSocket> createSocket() override {
+        auto s = std::make_unique<Socket>();
+        loop = s.get();
+        return s;
+    }
+    Socket* loop = nullptr;
+};
+
+TEST(PollingEagerDevices, ARequestToOneDeviceLosesNoReplyAnotherSentBeforeIt) {
+    VirtualClock clock;
+    VirtualTime time(clock);
+    EagerDevices network;
+    std::vector<DeviceConfig> configs;
+    for (int i = 0; i < 5; ++i) configs.push_back({"d" + std::to_string(i), "127.0.0." + std::to_string(2 + i), kPort});
+    Poller poller(network, clock, time, configs, 2000);
+    std::map<Outcome, int> outcomes;
+    poller.onResult = [&](const PollResult& r) { ++outcomes[r.exchange.outcome]; };
+    std::string error;
+    ASSERT_TRUE(poller.start(&error)) << error;
+    network.loop->deliverPending();
+    clock.advance(1000);
+    EXPECT_EQ(outcomes[Outcome::Answered], 5);
+    EXPECT_EQ(outcomes[Outcome::NoAnswer], 0);
 }
 
 }  // namespace
