@@ -68,7 +68,12 @@ DeviceClient::DeviceClient(Link& link, TimerFactory& timers, std::string address
     : link_(link), address_(canonicalIPv4(address).empty() ? address : canonicalIPv4(address)),
       timer_(timers.createTimer()) {
     timer_->setInterval(timeoutMs);
-    timer_->onTimer = [this] { finish({Outcome::NoAnswer, {}, {}}); };
+    // A loop kept busy past the timeout sees the timer and the reply waiting together, the timer perhaps first:
+    // what already waits on the socket is taken before the exchange counts as unanswered.
+    timer_->onTimer = [this] {
+        link_.deliverPending();
+        if (busy_) finish({Outcome::NoAnswer, {}, {}});
+    };
     link_.attach(this);
 }
 

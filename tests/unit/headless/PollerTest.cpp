@@ -179,5 +179,20 @@ TEST(PollingEagerDevices, ARequestToOneDeviceLosesNoReplyAnotherSentBeforeIt) {
     EXPECT_EQ(outcomes[Outcome::NoAnswer], 0);
 }
 
+// The event loop busy past the timeout: the reply waits on the socket when the timer fires, and is taken.
+TEST(PollingEagerDevices, AReplyWaitingWhenTheTimeoutIsHandledIsTheAnswer) {
+    VirtualClock clock;
+    VirtualTime time(clock);
+    EagerDevices network;
+    Poller poller(network, clock, time, {{"d", "127.0.0.2", kPort}}, 2000);
+    std::map<Outcome, int> outcomes;
+    poller.onResult = [&](const PollResult& r) { ++outcomes[r.exchange.outcome]; };
+    std::string error;
+    ASSERT_TRUE(poller.start(&error)) << error;
+    clock.advance(1000);
+    EXPECT_EQ(outcomes[Outcome::Answered], 1);
+    EXPECT_EQ(outcomes[Outcome::NoAnswer], 0);
+}
+
 }  // namespace
 }  // namespace vm::headless::test
