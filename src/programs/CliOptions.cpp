@@ -71,19 +71,19 @@ int usageError(const std::string& message) {
     return vm::usageError(description, QString::fromStdString(message));
 }
 
-struct DeviceSpec {
+struct DeviceArgument {
     std::string name, address;
     std::optional<std::uint16_t> port;
 };
 
 // ADDR, ADDR:PORT or NAME=ADDR:PORT.
-std::optional<DeviceSpec> deviceSpec(const std::string& text, std::string* error) {
-    DeviceSpec spec;
+std::optional<DeviceArgument> deviceArgument(const std::string& text, std::string* error) {
+    DeviceArgument named;
     std::string rest = text;
     if (const std::size_t eq = rest.find('='); eq != std::string::npos) {
         const auto entry = parseDeviceEntry(text, error);
         if (!entry) return std::nullopt;
-        return DeviceSpec{entry->name, entry->address, entry->port};
+        return DeviceArgument{entry->name, entry->address, entry->port};
     }
     if (const std::size_t colon = rest.find(':'); colon != std::string::npos) {
         bool ok = false;
@@ -92,15 +92,15 @@ std::optional<DeviceSpec> deviceSpec(const std::string& text, std::string* error
             *error = "'" + text + "': the port must be 1..65535";
             return std::nullopt;
         }
-        spec.port = static_cast<std::uint16_t>(port);
+        named.port = static_cast<std::uint16_t>(port);
         rest.resize(colon);
     }
-    spec.address = canonicalIPv4(rest);
-    if (spec.address.empty()) {
+    named.address = canonicalIPv4(rest);
+    if (named.address.empty()) {
         *error = "'" + rest + "' is no IPv4 address";
         return std::nullopt;
     }
-    return spec;
+    return named;
 }
 
 // "1,3" as ascending channel numbers, each once.
@@ -250,17 +250,17 @@ OptionsOrExit<CliOptions> parseCliOptions(const QStringList& args) {
     std::optional<SettingsFile> file;
     const std::string defaultPath = QDir::current().filePath("Settings/TQ3460a.ini").toStdString();
     // The device as --device or check's ADDRESS gives it: an address, perhaps with a port and a name.
-    std::optional<DeviceSpec> spec;
+    std::optional<DeviceArgument> named;
     if (check && words.size() == 2 && parser.isSet(device)) return usageError("give the device as ADDRESS or --device, not both");
     if (const QString text = check && words.size() == 2 ? words[1] : parser.value(device); !text.isEmpty()) {
-        spec = deviceSpec(text.toStdString(), &error);
-        if (!spec) return usageError(error);
-        request.check.name = spec->name;
+        named = deviceArgument(text.toStdString(), &error);
+        if (!named) return usageError(error);
+        request.check.name = named->name;
     }
-    const bool deviceGiven = spec.has_value(), portGiven = parser.isSet(port) || (spec && spec->port);
-    if (spec && spec->port && parser.isSet(port) && parser.value(port).toInt() != *spec->port)
+    const bool deviceGiven = named.has_value(), portGiven = parser.isSet(port) || (named && named->port);
+    if (named && named->port && parser.isSet(port) && parser.value(port).toInt() != *named->port)
         return usageError("--port " + parser.value(port).toStdString() + " differs from the device's port " +
-                          std::to_string(*spec->port));
+                          std::to_string(*named->port));
     if (parser.isSet(settings) || ((!deviceGiven || !portGiven || programming) && std::filesystem::exists(defaultPath))) {
         file = loadSettingsFile(parser.isSet(settings) ? parser.value(settings).toStdString() : defaultPath, &error);
         if (!file) return usageError(error);
@@ -270,7 +270,7 @@ OptionsOrExit<CliOptions> parseCliOptions(const QStringList& args) {
     const bool onlyShow = programming && parser.isSet(dryRun);
     if (!onlyShow) {
         if (deviceGiven) {
-            request.address = spec->address;
+            request.address = named->address;
         } else if (file) {
             const auto endpoint = deviceEndpointFrom(*file, &error);
             if (!endpoint) return usageError(error);
@@ -278,8 +278,8 @@ OptionsOrExit<CliOptions> parseCliOptions(const QStringList& args) {
         } else {
             return usageError("no device given: use --device ADDR or --settings FILE");
         }
-        if (spec && spec->port) {
-            request.port = *spec->port;
+        if (named && named->port) {
+            request.port = *named->port;
         } else if (portGiven) {
             const auto n = intValue(parser.value(port), 1, 65535);
             if (!n) return usageError("--port takes 1..65535, not '" + parser.value(port).toStdString() + "'");
