@@ -37,7 +37,8 @@ target_link_libraries(velmaren_http PUBLIC velmaren_metrics
 # Each headless program's command line read into a value, by functions the tests call too.
 add_library(velmaren_programs STATIC ${CMAKE_SOURCE_DIR}/src/programs/CliOptions.cpp
                                      ${CMAKE_SOURCE_DIR}/src/programs/ExporterOptions.cpp
-                                     ${CMAKE_SOURCE_DIR}/src/programs/SnmpAgentOptions.cpp)
+                                     ${CMAKE_SOURCE_DIR}/src/programs/SnmpAgentOptions.cpp
+                                     ${CMAKE_SOURCE_DIR}/src/programs/PollingOptions.cpp)
 target_link_libraries(velmaren_programs PUBLIC velmaren_http velmaren_notify velmaren_qtnet)
 # The window's and its driver's.
 add_library(velmaren_window_options STATIC ${CMAKE_SOURCE_DIR}/src/programs/WindowOptions.cpp)

@@ -1,6 +1,7 @@
 #include "programs/ExporterOptions.h"
 
 #include "platform/qt/CommandLine.h"
+#include "programs/PollingOptions.h"
 
 #include <string>
 
@@ -39,29 +40,23 @@ const QString kDetails =
 }  // namespace
 
 OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
-    const QCommandLineOption device("device", "A device to poll, NAME=ADDR:PORT (repeatable).", "NAME=ADDR:PORT");
-    const QCommandLineOption config("config", "A file of devices, one NAME=ADDR:PORT a line ('#' comments).", "FILE");
-    const QCommandLineOption interval("interval", "Seconds between polls (default 2).", "S", "2");
+    const PollingOptionSet polling;
     const QCommandLineOption listen("listen", "Address and port of the metrics server (default 127.0.0.1:9820).",
                                    "ADDR:PORT", "127.0.0.1:9820");
     const QCommandLineOption webConfig("web.config.file", "TLS and basic authentication settings (YAML).", "FILE");
-    const QCommandLineOption alarms("alarms", "Alarm thresholds, delays and notifications (an alarms file).", "FILE");
-    const QCommandLineOption log("log", "Append alarm events to FILE as JSON Lines.", "FILE");
-    const QCommandLineOption syslog("syslog", "Alarm events to syslog, facility user, daemon or local0..local7.",
-                                    "FACILITY");
     const QCommandLineOption probeAllow("probe-allow", "A network /probe may read devices in, as 127.0.0.0/8 "
                                                        "(repeatable; the devices given are allowed anyway).", "CIDR");
     QCommandLineParser parser;
     commandLine.program = "velmaren-exporter";
     commandLine.summary = "Polls rack devices over KT-Net and serves their readings as Prometheus metrics.";
-    commandLine.options = {device, config, interval, listen, webConfig, alarms, log, syslog, probeAllow};
+    commandLine.options = {polling.device, polling.config, polling.interval, listen,       webConfig,
+                           polling.alarms, polling.log,    polling.syslog,   probeAllow};
     commandLine.details = kDetails;
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, args)) return *exitCode;
 
     ExporterOptions options;
     std::string error;
-    std::vector<std::string> entries;
-    for (const QString& entry : parser.values(device)) entries.push_back(entry.toStdString());
+    const std::vector<std::string> entries = polling.deviceEntries(parser);
     for (const QString& text : parser.values(probeAllow)) {
         const auto network = parseCidr(text.toStdString(), &error);
         if (!network) return usageError("--probe-allow: " + error);
@@ -69,18 +64,17 @@ OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
     }
     // With an allow-list the exporter may probe only, from an empty device list (the service's file as installed).
     const bool probing = !options.probeAllowed.empty();
-    if (!probing || parser.isSet(config) || !entries.empty()) {
-        auto devices = deviceList(parser.value(config).toStdString(), entries, &error);
+    if (!probing || parser.isSet(polling.config) || !entries.empty()) {
+        auto devices = deviceList(parser.value(polling.config).toStdString(), entries, &error);
         const bool none = !devices && error.rfind("no device given", 0) == 0;
         if (!devices && !(probing && none))
             return usageError(none ? "no device given; use --device NAME=ADDR:PORT, --config FILE or --probe-allow CIDR" : error);
         if (devices) options.devices = std::move(*devices);
     }
 
-    bool ok = false;
-    const double seconds = parser.value(interval).toDouble(&ok);
-    if (!ok || seconds < 0.5 || seconds > 3600) return usageError("--interval takes 0.5 to 3600 seconds");
-    options.intervalSeconds = seconds;
+    const auto seconds = polling.intervalSeconds(parser, &error);
+    if (!seconds) return usageError(error);
+    options.intervalSeconds = *seconds;
     const auto where = parseHostPort(parser.value(listen).toStdString(), &error);
     if (!where) return usageError("--listen: " + error);
     options.listen = *where;
@@ -89,8 +83,7 @@ OptionsOrExit<ExporterOptions> parseExporterOptions(const QStringList& args) {
         if (!read) return usageError(error);
         options.web = *read;
     }
-    const auto alarming = notify::readAlarmOptions(parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
-                                                   parser.value(log).toStdString(), &error);
+    const auto alarming = polling.alarmOptions(parser, &error);
     if (!alarming) return usageError(error);
     options.alarms = *alarming;
     return options;

@@ -1,6 +1,7 @@
 #include "programs/SnmpAgentOptions.h"
 
 #include "platform/qt/CommandLine.h"
+#include "programs/PollingOptions.h"
 
 namespace vm::programs {
 namespace {
@@ -23,42 +24,33 @@ const QString kDetails =
 }  // namespace
 
 OptionsOrExit<SnmpAgentOptions> parseSnmpAgentOptions(const QStringList& args) {
-    const QCommandLineOption device("device", "A device to poll, NAME=ADDR:PORT (repeatable).", "NAME=ADDR:PORT");
-    const QCommandLineOption config("config", "A file of devices, one NAME=ADDR:PORT a line ('#' comments).", "FILE");
-    const QCommandLineOption interval("interval", "Seconds between polls (default 2).", "S", "2");
+    const PollingOptionSet polling;
     const QCommandLineOption socket("agentx-socket",
                                     "The master agent's AgentX socket: a path, unix:PATH or tcp:ADDR:PORT\n"
                                     "(default the system's, /var/agentx/master).",
                                     "ADDR");
-    const QCommandLineOption alarms("alarms", "Alarm thresholds, delays and notifications (an alarms file).", "FILE");
-    const QCommandLineOption log("log", "Append alarm events to FILE as JSON Lines.", "FILE");
-    const QCommandLineOption syslog("syslog", "Alarm events to syslog, facility user, daemon or local0..local7.",
-                                    "FACILITY");
     QCommandLineParser parser;
     commandLine.program = "velmaren-snmp-agent";
     commandLine.summary = "Polls rack devices over KT-Net and serves them to snmpd as an AgentX subagent.";
-    commandLine.options = {device, config, interval, socket, alarms, log, syslog};
+    commandLine.options = {polling.device, polling.config, polling.interval, socket,
+                           polling.alarms, polling.log,    polling.syslog};
     commandLine.details = kDetails;
     if (const auto exitCode = vm::readCommandLine(parser, commandLine, args)) return *exitCode;
 
     SnmpAgentOptions options;
     std::string error;
-    std::vector<std::string> entries;
-    for (const QString& entry : parser.values(device)) entries.push_back(entry.toStdString());
-    auto devices = headless::deviceList(parser.value(config).toStdString(), entries, &error);
+    auto devices = headless::deviceList(parser.value(polling.config).toStdString(), polling.deviceEntries(parser), &error);
     if (!devices) return usageError(error);
     options.devices = std::move(*devices);
 
-    bool ok = false;
-    options.intervalSeconds = parser.value(interval).toDouble(&ok);
-    if (!ok || options.intervalSeconds < 0.5 || options.intervalSeconds > 3600)
-        return usageError("--interval takes 0.5 to 3600 seconds");
+    const auto seconds = polling.intervalSeconds(parser, &error);
+    if (!seconds) return usageError(error);
+    options.intervalSeconds = *seconds;
     if (parser.isSet(socket)) {
         options.agentxSocket = parser.value(socket).toStdString();
         if (options.agentxSocket.empty()) return usageError("--agentx-socket is empty");
     }
-    const auto alarming = notify::readAlarmOptions(parser.value(alarms).toStdString(), parser.value(syslog).toStdString(),
-                                                   parser.value(log).toStdString(), &error);
+    const auto alarming = polling.alarmOptions(parser, &error);
     if (!alarming) return usageError(error);
     options.alarms = *alarming;
     return options;
