@@ -1,6 +1,7 @@
 // One exporter polling 100 simulated devices every 2 s: the poll cycle's length, the exporter's CPU share and
 // memory (velmaren-sim --devices 100 and velmaren-exporter as processes on loopback), and the cost of one cycle's
 // work in process on the in-memory network. VELMAREN_BENCH_CYCLES sets how many cycles the first one watches.
+#include "ProcessUsage.h"
 #include "ExporterOnAFleet.h"
 #include "headless/Poller.h"
 #include "headless/metrics/ExporterMetrics.h"
@@ -55,26 +56,8 @@ double metricValue(const QByteArray& text, const QByteArray& name) {
     return -1;
 }
 
-// User plus system CPU seconds of a process, and its resident memory in MiB.
-double cpuSeconds(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14) utime = std::stod(f);
-        if (i == 15) stime = std::stod(f);
-    }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double residentMiB(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
+using bench::cpuSeconds;
+using bench::residentMiB;
 
 void BM_Exporter100DevicesEvery2s(benchmark::State& state) {
     vm::test::ensureQtApplication();

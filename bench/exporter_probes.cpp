@@ -2,6 +2,7 @@
 // the 100 scrapes of /probe at once (the worst case; Prometheus spreads them over the interval), with each probe's
 // duration as the exporter measures it and as the scraper waits for it, and the exporter's CPU share and memory.
 // VELMAREN_BENCH_ROUNDS sets the number of rounds.
+#include "ProcessUsage.h"
 #include "ExporterOnAFleet.h"
 #include "integration/QtLoop.h"
 #include "support/FreeUdpPort.h"
@@ -26,23 +27,8 @@ using namespace vm;
 
 constexpr int kTargets = 100;
 
-double cpuSeconds(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i)
-        if (i == 14 || i == 15) ticks += std::stod(f);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double residentMiB(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
+using bench::cpuSeconds;
+using bench::residentMiB;
 
 double valueIn(const QByteArray& text, const QByteArray& name) {
     for (const QByteArray& line : text.split('\n'))

@@ -1,6 +1,7 @@
 // velmaren-snmp-agent serving 100 simulated devices through a snmpd of its own (processes on loopback, files in a
 // temporary folder): how long a full snmpwalk and snmpbulkwalk of VELMAREN-MIB take, and the agent's CPU share
 // and memory while it polls every 2 s and while it is walked; and, in process, the objects' own cost of a walk.
+#include "ProcessUsage.h"
 #include "headless/Poller.h"
 #include "integration/QtLoop.h"
 #include "snmp/MibObjects.h"
@@ -26,23 +27,8 @@ constexpr int kDevices = 100;
 
 QString program(const char* name) { return QString(VELMAREN_BINARY_DIR) + "/" + name; }
 
-double cpuSeconds(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i)
-        if (i == 14 || i == 15) ticks += std::stod(f);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double residentMiB(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
+using bench::cpuSeconds;
+using bench::residentMiB;
 
 // snmpd, the simulator and the agent, ended when this goes.
 struct Stack {
